@@ -1,0 +1,171 @@
+#include "VemoProcessor.h"
+
+#include "FixedTexts.h"
+
+namespace
+{
+// Parameters re-applied after a rate change, in this order, so that every
+// rate-dependent target is recomputed.
+constexpr int rateDependentParameters[] = {
+    ParameterIndex::ringModFreq,   ParameterIndex::attackShort,     ParameterIndex::attackLong,
+    ParameterIndex::decayShort,    ParameterIndex::decayLong,       ParameterIndex::filterFrequency,
+    ParameterIndex::filterResonance, ParameterIndex::lfoDestination,
+};
+} // namespace
+
+VemoProcessor::VemoProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput (FixedTexts::outputBusName(), juce::AudioChannelSet::stereo(), true))
+{
+    currentPresetPath = FixedTexts::initialPresetPath();
+    setBypassed (false);
+
+    moduleOrder[0] = 0;
+    moduleOrder[1] = 1;
+    moduleOrder[2] = 2;
+    moduleOrder[3] = 3;
+    linkBackup = LinkBackup {};
+    sampleMode = 2;
+
+    autoPlayEnabled = false;
+    autoPlayBpm = 111.11;
+    autoPlayStep = 0;
+    autoPlayCount = 0;
+    autoPlayPeriod = 22050;
+
+    limiterOn = false;
+    lfoDestination = 0;
+
+    createParameters();
+}
+
+VemoProcessor::~VemoProcessor() = default;
+
+void VemoProcessor::createParameters()
+{
+    for (int index = 0; index < ParameterIndex::count; ++index)
+    {
+        auto* parameter = new FloatParameter (FloatParameter::builtInDefault (index), FloatParameter::builtInName (index), index, this);
+        parameterTable[(size_t) index] = parameter;
+        addParameter (parameter);
+    }
+}
+
+FloatParameter* VemoProcessor::getParameterByIndex (int index) const noexcept
+{
+    if (index < 0 || index >= ParameterIndex::count)
+        return nullptr;
+    return parameterTable[(size_t) index];
+}
+
+float VemoProcessor::getParameterValue (int index) const noexcept
+{
+    auto* parameter = getParameterByIndex (index);
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+
+void VemoProcessor::reapplyParameter (int index)
+{
+    if (auto* parameter = getParameterByIndex (index))
+        parameter->setValue (parameter->getValue());
+}
+
+juce::AudioProcessorParameter* VemoProcessor::getBypassParameter() const { return getParameterByIndex (ParameterIndex::bypass); }
+
+//==============================================================================
+juce::int32 VemoProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet&,
+                                                           const juce::AudioChannelSet& mainOutputLayout,
+                                                           bool idForAudioSuite) const
+{
+    const juce::int32 base = idForAudioSuite ? 0x6A796161 : 0x6A636161; // 'jyaa' and 'jcaa'
+    return base + (mainOutputLayout == juce::AudioChannelSet::stereo() ? 1 : 0);
+}
+
+bool VemoProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.getMainInputChannels() != 0)
+        return false;
+    const int outputs = layouts.getMainOutputChannels();
+    return outputs == 1 || outputs == 2;
+}
+
+//==============================================================================
+void VemoProcessor::setSmootherSampleRates (double sampleRate)
+{
+    reverbWetGain.reset (sampleRate);
+    filterGain.reset (sampleRate);
+    ringModDepthGain.reset (sampleRate);
+    noiseLevelGain.reset (sampleRate);
+    sampleGains[0].reset (sampleRate);
+    sampleGains[1].reset (sampleRate);
+    masterGain.reset (sampleRate);
+}
+
+void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
+{
+    currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    currentBlockSize = blockSize >= 1 ? blockSize : 256;
+
+    prepareScratchBuffers (currentBlockSize);
+
+    auto& delay = noiseStereoDelay;
+    delay.readIndex = delay.writeIndex - getNoiseStereoDelaySamples();
+    while (delay.readIndex < 0)
+        delay.readIndex += delay.length;
+
+    setSmootherSampleRates (currentSampleRate);
+
+    for (int index : rateDependentParameters)
+        reapplyParameter (index);
+}
+
+int VemoProcessor::getNoiseStereoDelaySamples() const noexcept
+{
+    return juce::jmin (noiseStereoDelay.length - 1, (int) std::floor (0.014 * currentSampleRate));
+}
+
+void VemoProcessor::releaseResources() {}
+
+void VemoProcessor::prepareScratchBuffers (int numSamples)
+{
+    for (auto* buffer : { &monoRenderBuffer, &reverbBuffer, &sampleLayerBuffer, &slotBuffers[0], &slotBuffers[1] })
+    {
+        buffer->setSize (2, numSamples, false, false, true);
+        buffer->clear();
+    }
+}
+
+void VemoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+    prepareScratchBuffers (buffer.getNumSamples());
+}
+
+juce::AudioProcessorEditor* VemoProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+
+//==============================================================================
+void VemoProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement state ("Vemo_SETTINGS");
+    for (auto* parameter : parameterTable)
+        state.setAttribute (parameter->getName (50).removeCharacters (" "), (double) parameter->getValue());
+    copyXmlToBinary (state, destData);
+}
+
+void VemoProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto state = getXmlFromBinary (data, sizeInBytes);
+    if (state == nullptr || ! state->hasTagName ("Vemo_SETTINGS"))
+        return;
+    for (auto* parameter : parameterTable)
+    {
+        const auto attribute = parameter->getName (50).removeCharacters (" ");
+        auto value = (float) state->getDoubleAttribute (attribute, parameter->getDefaultValue());
+        if (! std::isfinite (value))
+            value = parameter->getDefaultValue();
+        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+    }
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VemoProcessor(); }

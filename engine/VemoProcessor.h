@@ -1,0 +1,141 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "FloatParameter.h"
+#include "LinearSmoother.h"
+#include "ParameterIndex.h"
+#include "VornikProcessor.h"
+
+// The instrument: two key sections of noise and sample voices, four effects in a
+// user-set order, master gain and an optional limiter.
+class VemoProcessor : public VornikProcessor
+{
+public:
+    VemoProcessor();
+    ~VemoProcessor() override;
+
+    //==========================================================================
+    // Framework overrides
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                const juce::AudioChannelSet& mainOutputLayout,
+                                                bool idForAudioSuite) const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    //==========================================================================
+    // Parameters
+    FloatParameter* getParameterByIndex (int index) const noexcept;
+    float getParameterValue (int index) const noexcept;
+    // Pushes a parameter's value into the engine objects it drives.
+    void routeParameter (int index, float value);
+    // Re-applies a parameter's own value so rate-dependent targets are recomputed.
+    void reapplyParameter (int index);
+    void clearLfoTargets (bool all);
+    void setFilterFrequency (float x);
+
+    // Sizes the scratch buffers to two channels of n samples; grows only, then clears.
+    void prepareScratchBuffers (int numSamples);
+
+    // Readable, for the editor and the tests.
+    int getNoiseStereoDelaySamples() const noexcept;
+
+    //==========================================================================
+    // Data model shared with the editor and the persistence code. Fields the audio
+    // thread reads while other threads write them are atomics.
+    std::array<FloatParameter*, ParameterIndex::count> parameterTable {};
+
+    juce::AudioBuffer<float> monoRenderBuffer;
+    juce::AudioBuffer<float> sampleLayerBuffer;
+    juce::WavAudioFormat wavFormat;
+    juce::AiffAudioFormat aiffFormat;
+
+    LinearSmoother<double> filterGain { 0.01 };
+    juce::AudioBuffer<float> reverbBuffer;
+    LinearSmoother<float> reverbWetGain { 0.01f };
+    LinearSmoother<float> ringModDepthGain { 0.01f };
+    LinearSmoother<float> noiseLevelGain { 0.01f };
+    std::array<LinearSmoother<float>, 2> sampleGains { LinearSmoother<float> { 0.01f }, LinearSmoother<float> { 0.01f } };
+    LinearSmoother<float> masterGain { 0.01f };
+
+    struct NoiseStereoDelay
+    {
+        static constexpr int capacity = 10584;
+        std::array<float, capacity> samples {};
+        int length = capacity;
+        int readIndex = 0;
+        int writeIndex = 0;
+    };
+    NoiseStereoDelay noiseStereoDelay;
+
+    std::atomic<bool> useGlobalSettings { false };
+    std::atomic<bool> moduleLock { false };
+    juce::AudioPlayHead::CurrentPositionInfo hostPosition;
+    std::atomic<bool> autoPlayEnabled { false };
+    double autoPlayBpm = 111.11;
+    int autoPlayStep = 0;
+    int autoPlayCount = 0;
+    int autoPlayPeriod = 22050;
+
+    struct LinkBackup
+    {
+        float pitch = 0.5f;
+        float gain = 0.71f;
+        float start = 0.0f;
+        bool loop = false;
+        juce::String path;
+    };
+    LinkBackup linkBackup;
+
+    std::atomic<int> sampleMode { 2 };
+    std::atomic<int> noteSplit { 60 };
+    std::atomic<int> noteShort { 48 };
+    std::atomic<int> noteLong { 72 };
+    std::array<juce::String, 2> samplePaths;
+    juce::String customSampleFolder;
+    std::atomic<int> lfoDestination { 0 };
+    std::atomic<float> lfoAmountNoiseLevel { 0.0f };
+    std::atomic<float> lfoAmountSampleGain { 0.0f };
+    std::atomic<float> lfoAmountFilterCutoff { 0.0f };
+    std::atomic<float> lfoAmountRingModDepth { 0.0f };
+    std::atomic<bool> env1Linear { true };
+    std::atomic<bool> env2Linear { true };
+    std::atomic<bool> loopSlot1 { false };
+    std::atomic<bool> loopSlot2 { false };
+    std::atomic<bool> limiterOn { false };
+    std::atomic<bool> tuned { false };
+    std::atomic<bool> velocitySensitive { false };
+    std::atomic<bool> oneShot { true };
+    std::atomic<bool> mono { true };
+    std::atomic<int> velocityCurve { 0 };
+    std::array<std::atomic<int>, 4> moduleOrder { { { 0 }, { 1 }, { 2 }, { 3 } } };
+    std::array<juce::AudioBuffer<float>, 2> slotBuffers;
+    std::array<std::atomic<float>, 2> activityLevels { { { 0.0f }, { 0.0f } } };
+
+private:
+    void createParameters();
+    void setSmootherSampleRates (double sampleRate);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VemoProcessor)
+};

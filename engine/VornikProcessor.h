@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The maker's processor base: bypass, the preset and lock bookkeeping, the editor's
+// scale and refresh interval, and the maker-wide interface switches.
+class VornikProcessor : public virtual juce::AudioProcessor
+{
+public:
+    VornikProcessor();
+    ~VornikProcessor() override;
+
+    virtual void setBypassed (bool shouldBeBypassed);
+    bool isBypassed() const noexcept { return bypassed.load (std::memory_order_relaxed); }
+
+    const juce::String getName() const override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Read by the audio thread while other threads write it.
+    std::atomic<bool> bypassed { false };
+    juce::String currentPresetPath;
+    double uiScale = 1.0;
+    juce::StringArray lockedParameters;
+    juce::String lockedParametersText;
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 256;
+    int uiRefreshMs = 38;
+    bool leftHandedMouse = false;
+    bool accelerateGui = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornikProcessor)
+};

@@ -1,0 +1,170 @@
+#include "HeadlessHost.h"
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+HeadlessHost::HeadlessHost() { formats.addDefaultFormats(); }
+
+HeadlessHost::~HeadlessHost()
+{
+    if (instance != nullptr)
+        instance->releaseResources();
+    instance.reset();
+}
+
+juce::String HeadlessHost::load (const juce::File& path, double rate, int block)
+{
+    sampleRate = rate;
+    blockSize = block;
+
+    if (! path.exists())
+        return "No plug-in at " + path.getFullPathName();
+
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    for (auto* format : formats.getFormats())
+        if (format->fileMightContainThisPluginType (path.getFullPathName()))
+            format->findAllTypesForFile (descriptions, path.getFullPathName());
+
+    if (descriptions.isEmpty())
+        return "No plug-in found in " + path.getFullPathName();
+
+    juce::String error;
+    instance = formats.createPluginInstance (*descriptions[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+        return error.isNotEmpty() ? error : juce::String ("The plug-in could not be created");
+    return {};
+}
+
+juce::String HeadlessHost::getFormatName() const
+{
+    return instance != nullptr ? instance->getPluginDescription().pluginFormatName : juce::String();
+}
+
+std::vector<HeadlessHost::ParameterRow> HeadlessHost::listParameters() const
+{
+    std::vector<ParameterRow> rows;
+    if (instance == nullptr)
+        return rows;
+
+    for (auto* parameter : instance->getParameters())
+    {
+        ParameterRow row;
+        row.index = parameter->getParameterIndex();
+        row.name = parameter->getName (100);
+        row.value = parameter->getValue();
+        row.defaultValue = parameter->getDefaultValue();
+        // A VST2 plug-in only tells the text of its current value.
+        row.text = parameter->getCurrentValueAsText();
+        rows.push_back (row);
+    }
+    return rows;
+}
+
+juce::AudioProcessorParameter* HeadlessHost::findParameter (const juce::String& nameOrIndex) const
+{
+    if (instance == nullptr)
+        return nullptr;
+
+    const auto& parameters = instance->getParameters();
+    if (nameOrIndex.containsOnly ("0123456789") && nameOrIndex.isNotEmpty())
+    {
+        const int index = nameOrIndex.getIntValue();
+        return juce::isPositiveAndBelow (index, parameters.size()) ? parameters[index] : nullptr;
+    }
+
+    for (auto* parameter : parameters)
+        if (parameter->getName (100).equalsIgnoreCase (nameOrIndex)
+            || parameter->getName (100).removeCharacters (" ").equalsIgnoreCase (nameOrIndex))
+            return parameter;
+    return nullptr;
+}
+
+bool HeadlessHost::setParameter (const juce::String& nameOrIndex, float normalisedValue)
+{
+    auto* parameter = findParameter (nameOrIndex);
+    if (parameter == nullptr)
+        return false;
+    parameter->setValueNotifyingHost (normalisedValue);
+    return true;
+}
+
+bool HeadlessHost::setParameterFromText (const juce::String& nameOrIndex, const juce::String& text)
+{
+    auto* parameter = findParameter (nameOrIndex);
+    if (parameter == nullptr)
+        return false;
+
+    // The framework's VST2 hosting parses texts itself; ask the plug-in instead, as
+    // a VST2 host does.
+    if (getFormatName() == "VST")
+    {
+        if (auto* effect = static_cast<AEffect*> (instance->getPlatformSpecificData()))
+        {
+            juce::HeapBlock<char> buffer ((size_t) text.getNumBytesAsUTF8() + 1, true);
+            text.copyToUTF8 (buffer.get(), text.getNumBytesAsUTF8() + 1);
+            effect->dispatcher (effect, effString2Parameter, parameter->getParameterIndex(), 0, buffer.get(), 0.0f);
+            return true;
+        }
+    }
+
+    parameter->setValueNotifyingHost (parameter->getValueForText (text));
+    return true;
+}
+
+juce::AudioBuffer<float> HeadlessHost::render (const juce::MidiMessageSequence& events, int numSamples, int numOutputChannels)
+{
+    juce::AudioBuffer<float> output (numOutputChannels, juce::jmax (0, numSamples));
+    output.clear();
+    if (instance == nullptr)
+        return output;
+
+    auto layout = instance->getBusesLayout();
+    if (layout.outputBuses.size() > 0)
+        layout.outputBuses.getReference (0) = numOutputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    instance->setBusesLayout (layout);
+    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    const int channels = juce::jmax (numOutputChannels, instance->getTotalNumOutputChannels(), instance->getTotalNumInputChannels());
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+    int nextEvent = 0;
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, numSamples - start);
+        block.setSize (channels, length, false, false, true);
+        block.clear();
+        midi.clear();
+
+        while (nextEvent < events.getNumEvents())
+        {
+            const auto& message = events.getEventPointer (nextEvent)->message;
+            const int position = (int) std::llround (message.getTimeStamp() * sampleRate);
+            if (position >= start + length)
+                break;
+            midi.addEvent (message, juce::jmax (0, position - start));
+            ++nextEvent;
+        }
+
+        instance->processBlock (block, midi);
+        for (int channel = 0; channel < numOutputChannels; ++channel)
+            output.copyFrom (channel, start, block, juce::jmin (channel, block.getNumChannels() - 1), 0, length);
+    }
+
+    instance->releaseResources();
+    return output;
+}
+
+juce::MemoryBlock HeadlessHost::saveState() const
+{
+    juce::MemoryBlock state;
+    if (instance != nullptr)
+        instance->getStateInformation (state);
+    return state;
+}
+
+void HeadlessHost::restoreState (const juce::MemoryBlock& state)
+{
+    if (instance != nullptr)
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+}

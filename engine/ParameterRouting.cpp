@@ -28,13 +28,70 @@ void VemoProcessor::routeParameter (int index, float x)
 {
     switch (index)
     {
+        case ParameterIndex::noiseGrain:
+            for (int section = 0; section < 2; ++section)
+                forEachNoiseVoice (section, [x] (vornik::NoiseVoice& voice) { voice.setSpread (100.0f * x); });
+            break;
+
+        case ParameterIndex::attackShort:
+        case ParameterIndex::attackLong:
+        {
+            const int section = index == ParameterIndex::attackShort ? 0 : 1;
+            const auto samples = (float) (x * currentSampleRate);
+            forEachNoiseVoice (section, [samples] (vornik::NoiseVoice& voice) { voice.setAttackRate (samples); });
+            break;
+        }
+
+        case ParameterIndex::decayShort:
+        {
+            const auto samples = (float) ((0.02 + 0.98 * x) * currentSampleRate * 0.5); // 10 ms to 500 ms
+            forEachNoiseVoice (0, [samples] (vornik::NoiseVoice& voice) { voice.setDecayRate (samples); });
+            keyActivityMeters[0].prepare ((int) currentSampleRate, 0.0, 250.0 + 500.0 * x * x);
+            break;
+        }
+
+        case ParameterIndex::decayLong:
+        {
+            const auto samples = (float) ((0.025 + 0.975 * x * x) * currentSampleRate * 4.0); // 100 ms to 4 s
+            forEachNoiseVoice (1, [samples] (vornik::NoiseVoice& voice) { voice.setDecayRate (samples); });
+            keyActivityMeters[1].prepare ((int) currentSampleRate, 0.0, 1000.0 + 6000.0 * x * x);
+            break;
+        }
+
+        case ParameterIndex::lfoRate:
+        {
+            const auto hz = (float) std::exp (x * std::log (1000.0)); // 1 Hz to 1 kHz
+            for (int section = 0; section < 2; ++section)
+                forEachNoiseVoice (section, [hz] (vornik::NoiseVoice& voice) { voice.setLfoRate (hz); });
+            bitCrusher.setLfoRate (hz);
+            mainLfo.setRate (hz);
+            break;
+        }
+
+        case ParameterIndex::ringModFreq:
+            ringModOscillator.setFrequency (std::exp (std::log (2000.0) + x * (std::log (18000.0) - std::log (2000.0))));
+            break;
+
+        case ParameterIndex::crusherBit: bitCrusher.setBits ((int) (15.0f * x + 1.0f)); break;
+        case ParameterIndex::crusherRate: bitCrusher.setRate (x); break;
+        case ParameterIndex::reverbSize: reverb.setParameter (5, x); break;
+
+        case ParameterIndex::randomness:
+            for (int section = 0; section < 2; ++section)
+                forEachNoiseVoice (section, [x] (vornik::NoiseVoice& voice) { voice.setRandomness (x); });
+            break;
+
         case ParameterIndex::noiseLevel: noiseLevelGain.setTarget (x * x); break;
         case ParameterIndex::sampleGain: sampleGains[0].setTarget ((float) FloatParameter::sampleGainForValue (x)); break;
         case ParameterIndex::sampleGain2: sampleGains[1].setTarget ((float) FloatParameter::sampleGainForValue (x)); break;
         case ParameterIndex::masterGain: masterGain.setTarget ((float) FloatParameter::masterGainForValue (x)); break;
         case ParameterIndex::ringModDepth: ringModDepthGain.setTarget (x); break;
         case ParameterIndex::reverbWet: reverbWetGain.setTarget (x * x); break;
-        case ParameterIndex::filterResonance: filterGain.setTarget (3.0 - 2.0 * (double) x); break;
+        case ParameterIndex::filterResonance:
+            for (auto& stage : filterStages)
+                stage.setResonance (0.75f * x);
+            filterGain.setTarget (3.0 - 2.0 * (double) x);
+            break;
         case ParameterIndex::filterFrequency: setFilterFrequency (x); break;
         case ParameterIndex::bypass: setBypassed (x >= 0.5f); break;
 
@@ -44,12 +101,21 @@ void VemoProcessor::routeParameter (int index, float x)
                 break;
             switch (lfoDestination.load())
             {
+                case LfoDestination::noiseGrain:
+                    for (int section = 0; section < 2; ++section)
+                        forEachNoiseVoice (section, [x] (vornik::NoiseVoice& voice) {
+                            voice.setGrainLfoAmount (x);
+                            if (x == 0.0f)
+                                voice.setSpread (voice.getSpread());
+                        });
+                    break;
                 case LfoDestination::noiseLevel: lfoAmountNoiseLevel = x; break;
                 case LfoDestination::sampleGain: lfoAmountSampleGain = x; break;
                 case LfoDestination::filterCutoff:
                     lfoAmountFilterCutoff = x;
                     reapplyParameter (ParameterIndex::filterFrequency);
                     break;
+                case LfoDestination::crusherRate: bitCrusher.setHoldLfoDepth (x); break;
                 case LfoDestination::ringModDepth: lfoAmountRingModDepth = x; break;
                 default: break;
             }
@@ -87,6 +153,12 @@ void VemoProcessor::clearLfoTargets (bool all)
     const int current = all ? -1 : lfoDestination.load();
     auto clears = [current] (int destination) { return destination != current; };
 
+    if (clears (LfoDestination::noiseGrain))
+        for (int section = 0; section < 2; ++section)
+            forEachNoiseVoice (section, [] (vornik::NoiseVoice& voice) {
+                voice.setGrainLfoAmount (0.0f);
+                voice.setSpread (voice.getSpread());
+            });
     if (clears (LfoDestination::noiseLevel))
         lfoAmountNoiseLevel = 0.0f;
     if (clears (LfoDestination::sampleGain))
@@ -96,11 +168,15 @@ void VemoProcessor::clearLfoTargets (bool all)
         lfoAmountFilterCutoff = 0.0f;
         reapplyParameter (ParameterIndex::filterFrequency);
     }
+    if (clears (LfoDestination::crusherRate))
+        bitCrusher.setHoldLfoDepth (0.0f);
     if (clears (LfoDestination::ringModDepth))
         lfoAmountRingModDepth = 0.0f;
 }
 
 void VemoProcessor::setFilterFrequency (float x)
 {
-    juce::ignoreUnused (cutoffForValue (x));
+    const float cutoff = cutoffForValue (x);
+    for (auto& stage : filterStages)
+        stage.setCutoff (cutoff < 1.0f ? 1.0f : juce::jmin (cutoff, stage.getCutoffLimit()));
 }

@@ -6,6 +6,9 @@ namespace
 {
 // Parameters re-applied after a rate change, in this order, so that every
 // rate-dependent target is recomputed.
+// The reverb's nine settings as the instrument voices it.
+constexpr float reverbDefaults[9] = { 0.05f, 0.4f, 0.8f, 0.6f, 0.0f, 0.75f, 1.0f, 0.95f, 0.75f };
+
 constexpr int rateDependentParameters[] = {
     ParameterIndex::ringModFreq,   ParameterIndex::attackShort,     ParameterIndex::attackLong,
     ParameterIndex::decayShort,    ParameterIndex::decayLong,       ParameterIndex::filterFrequency,
@@ -32,13 +35,61 @@ VemoProcessor::VemoProcessor()
     autoPlayCount = 0;
     autoPlayPeriod = 22050;
 
+    createSynths();
     limiterOn = false;
+
+    prepareReverb();
+    for (int index = 0; index < 9; ++index)
+        reverb.setParameter (index, reverbDefaults[index]);
+    reverb.prepare();
+
+    filterStages[0].setMode (2); // high-pass
+    filterStages[1].setMode (1); // band-pass
     lfoDestination = 0;
 
     createParameters();
 }
 
 VemoProcessor::~VemoProcessor() = default;
+
+void VemoProcessor::prepareReverb()
+{
+    reverb.setSampleRate ((float) currentSampleRate);
+    reverb.setUpdatePeriod ((int) (currentSampleRate / 1000.0));
+    reverb.prepare();
+}
+
+juce::BigInteger VemoProcessor::sectionKeys (int section, int split)
+{
+    return section == 0 ? KeySet::range (0, split - 1) : KeySet::range (split, 126);
+}
+
+void VemoProcessor::createSynths()
+{
+    for (int section = 0; section < 2; ++section)
+    {
+        auto synth = std::make_unique<vornik::NoiseSynth>();
+        for (int i = 0; i < voicesPerSynth; ++i)
+        {
+            auto* voice = new vornik::NoiseVoice();
+            synth->addVoice (voice);
+            voice->buildPartialOscillators();
+            voice->setVelocity (velocitySensitive);
+            voice->setVelocityCurve (velocityCurve);
+            voice->setOneShot (oneShot);
+        }
+        synth->addSound (new vornik::NoiseSound (sectionKeys (section, noteSplit)));
+        synth->setCurrentPlaybackSampleRate (currentSampleRate);
+        synth->setMono (mono);
+        noiseSynths[(size_t) section] = std::move (synth);
+    }
+}
+
+void VemoProcessor::seedVoiceRandomness (juce::int64 seed)
+{
+    for (int section = 0; section < 2; ++section)
+        forEachNoiseVoice (section, [&seed] (vornik::NoiseVoice& voice) { voice.setRandomSeed (seed++); });
+}
 
 void VemoProcessor::createParameters()
 {
@@ -112,10 +163,30 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
     while (delay.readIndex < 0)
         delay.readIndex += delay.length;
 
+    for (int section = 0; section < 2; ++section)
+    {
+        if (auto* synth = noiseSynths[(size_t) section].get())
+            synth->setCurrentPlaybackSampleRate (currentSampleRate);
+        forEachNoiseVoice (section, [this] (vornik::NoiseVoice& voice) { voice.prepare (currentSampleRate); });
+    }
+
+    ringModOscillator.prepare (currentSampleRate);
+    mainLfo.prepare (currentSampleRate);
     setSmootherSampleRates (currentSampleRate);
 
     for (int index : rateDependentParameters)
         reapplyParameter (index);
+
+    for (auto& stage : filterStages)
+        stage.prepare (currentSampleRate);
+    prepareReverb();
+    reverb.prepare();
+    bitCrusher.prepare (currentSampleRate);
+
+    // Room for the block's events and a few auto-play notes, so steady blocks never grow it.
+    autoPlayMidi.ensureSize (4096);
+    autoPlayMidi.clear();
+    sampleGainLfoValues.assign ((size_t) currentBlockSize, 0.0f);
 }
 
 int VemoProcessor::getNoiseStereoDelaySamples() const noexcept
@@ -123,7 +194,12 @@ int VemoProcessor::getNoiseStereoDelaySamples() const noexcept
     return juce::jmin (noiseStereoDelay.length - 1, (int) std::floor (0.014 * currentSampleRate));
 }
 
-void VemoProcessor::releaseResources() {}
+void VemoProcessor::releaseResources()
+{
+    for (auto& stage : filterStages)
+        stage.reset();
+    reverb.prepare();
+}
 
 void VemoProcessor::prepareScratchBuffers (int numSamples)
 {
@@ -132,13 +208,6 @@ void VemoProcessor::prepareScratchBuffers (int numSamples)
         buffer->setSize (2, numSamples, false, false, true);
         buffer->clear();
     }
-}
-
-void VemoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-    prepareScratchBuffers (buffer.getNumSamples());
 }
 
 juce::AudioProcessorEditor* VemoProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }

@@ -6,10 +6,17 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "BitCrusher.h"
+#include "EnvelopeFollower.h"
 #include "FloatParameter.h"
 #include "LinearSmoother.h"
+#include "NoiseSynth.h"
 #include "ParameterIndex.h"
+#include "PlateReverb.h"
+#include "RingModOscillator.h"
+#include "StateVariableFilter.h"
 #include "VornikProcessor.h"
+#include "WavetableLfo.h"
 
 // The instrument: two key sections of noise and sample voices, four effects in a
 // user-set order, master gain and an optional limiter.
@@ -58,6 +65,35 @@ public:
     // Sizes the scratch buffers to two channels of n samples; grows only, then clears.
     void prepareScratchBuffers (int numSamples);
 
+    //==========================================================================
+    // Render chain (audio thread)
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
+    void renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
+    void renderSampleLayer (juce::AudioBuffer<float>& target, juce::MidiBuffer& midi, int numSamples);
+    void processFilterSlot (juce::AudioBuffer<float>& buffer, int numSamples);
+    void processReverbSlot (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& scratch, int numSamples);
+
+    //==========================================================================
+    // Synthesisers
+    void createSynths();
+    // Makes every voice's per-hit variation repeatable (tests, render comparisons).
+    void seedVoiceRandomness (juce::int64 seed);
+
+    // Calls f on every noise voice of a section (0 short, 1 long); a missing
+    // synthesiser is skipped. Each voice is fetched under its synthesiser's lock.
+    template <typename Function>
+    void forEachNoiseVoice (int section, Function&& f)
+    {
+        auto* synth = noiseSynths[(size_t) section].get();
+        if (synth == nullptr)
+            return;
+        for (int i = 0; i < synth->getNumVoices(); ++i)
+            if (auto* voice = dynamic_cast<vornik::NoiseVoice*> (synth->getVoice (i)))
+                f (*voice);
+    }
+
+    static juce::BigInteger sectionKeys (int section, int split);
+
     // Readable, for the editor and the tests.
     int getNoiseStereoDelaySamples() const noexcept;
 
@@ -70,11 +106,16 @@ public:
     juce::AudioBuffer<float> sampleLayerBuffer;
     juce::WavAudioFormat wavFormat;
     juce::AiffAudioFormat aiffFormat;
+    std::array<std::unique_ptr<vornik::NoiseSynth>, 2> noiseSynths;
+    std::array<StateVariableFilter, 2> filterStages;
 
     LinearSmoother<double> filterGain { 0.01 };
     juce::AudioBuffer<float> reverbBuffer;
+    PlateReverb reverb;
     LinearSmoother<float> reverbWetGain { 0.01f };
+    RingModOscillator ringModOscillator;
     LinearSmoother<float> ringModDepthGain { 0.01f };
+    BitCrusher bitCrusher;
     LinearSmoother<float> noiseLevelGain { 0.01f };
     std::array<LinearSmoother<float>, 2> sampleGains { LinearSmoother<float> { 0.01f }, LinearSmoother<float> { 0.01f } };
     LinearSmoother<float> masterGain { 0.01f };
@@ -119,6 +160,7 @@ public:
     std::atomic<float> lfoAmountSampleGain { 0.0f };
     std::atomic<float> lfoAmountFilterCutoff { 0.0f };
     std::atomic<float> lfoAmountRingModDepth { 0.0f };
+    WavetableLfo mainLfo;
     std::atomic<bool> env1Linear { true };
     std::atomic<bool> env2Linear { true };
     std::atomic<bool> loopSlot1 { false };
@@ -132,10 +174,23 @@ public:
     std::array<std::atomic<int>, 4> moduleOrder { { { 0 }, { 1 }, { 2 }, { 3 } } };
     std::array<juce::AudioBuffer<float>, 2> slotBuffers;
     std::array<std::atomic<float>, 2> activityLevels { { { 0.0f }, { 0.0f } } };
+    std::array<EnvelopeFollower, 2> keyActivityMeters;
+
+    static constexpr int voicesPerSynth = 16;
 
 private:
     void createParameters();
     void setSmootherSampleRates (double sampleRate);
+    void prepareReverb();
+    void feedKeyActivityMeters (const juce::MidiBuffer& midi, int numSamples);
+    void addAutoPlayEvents (juce::MidiBuffer& midi, int numSamples);
+    double readHostTempo();
+
+    // The block's MIDI plus the auto-play events; reserved in prepareToPlay so that
+    // a steady block size never grows it on the audio thread.
+    juce::MidiBuffer autoPlayMidi;
+    // One LFO value per sample while the LFO drives the sample gains.
+    std::vector<float> sampleGainLfoValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VemoProcessor)
 };

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// Wavetable oscillator with one table per octave, each holding only the
+// harmonics that stay below Nyquist over that octave, so a single cycle can be
+// played at any pitch without aliasing.
+//
+// The tables are made once from one 256-sample cycle (buildFromCycle), off the
+// audio path; building allocates. Afterwards getNextSample() only reads them.
+//
+// Threading: setIncrement() may be called from any thread while the audio thread
+// plays; the increment and the table choice are atomics. The phase belongs to the
+// audio thread (or to whoever owns the oscillator while it is not playing).
+// buildFromCycle() must not run while the oscillator is being played.
+class BandLimitedOscillator
+{
+public:
+    static constexpr int cycleLength = 256;
+    static constexpr int maxTables = 40;
+    // Increments are kept below half a cycle per sample: at or above it every
+    // table aliases and the single wrap per sample would no longer be enough.
+    static constexpr double maxIncrement = 0.4999;
+
+    BandLimitedOscillator() = default;
+    BandLimitedOscillator (const BandLimitedOscillator&) = delete;
+    BandLimitedOscillator& operator= (const BandLimitedOscillator&) = delete;
+
+    //==========================================================================
+    // Table building (not on the audio path)
+
+    // Adds the octave tables for one cycle of cycleLength samples. Meant to be
+    // called once per oscillator; tables beyond maxTables are dropped.
+    void buildFromCycle (const double* wave);
+
+    // In-place radix-2 decimation-in-time FFT (Cooley, Lewis and Welch) with the
+    // forward sign convention, X[k] = sum x[n] e^(-2 pi i k n / n). `n` must be a
+    // power of two.
+    static void fft (int n, double* ar, double* ai) noexcept;
+
+    // Makes one table per octave from a cycleLength-bin spectrum, halving the
+    // harmonic count each octave. Clears DC and Nyquist in the given spectrum.
+    // Returns the number of tables made (including any dropped for lack of room).
+    int fillTables (double* spectrumRe, double* spectrumIm);
+
+    // Transforms a band-limited spectrum back into a table and appends it for
+    // frequencies below `topFrequency`. A `scale` of 0 derives the normalisation
+    // from this table (peak 0.999); the scale is returned so the following octaves
+    // keep the same loudness. Returns 0 when the table had to be dropped.
+    double makeWaveTable (double* ar, double* ai, double scale, double topFrequency);
+
+    //==========================================================================
+    // Playing
+
+    // Any thread. Cycles per sample; clamped to [0, maxIncrement].
+    void setIncrement (double cyclesPerSample) noexcept;
+    double getIncrement() const noexcept { return phaseIncrement.load (std::memory_order_relaxed); }
+
+    // Audio thread: advances the phase and returns the interpolated table value.
+    float getNextSample() noexcept;
+
+    // Phase in cycles, always kept in [0, 1).
+    double getPhase() const noexcept { return phase; }
+    void setPhase (double newPhase) noexcept { phase = wrapPhase (newPhase); }
+    // Moves the phase on by one increment without producing a sample.
+    void advancePhase() noexcept;
+
+    //==========================================================================
+    // Tables
+    int getTableCount() const noexcept { return tableCount; }
+    int getCurrentTable() const noexcept { return currentTable.load (std::memory_order_relaxed); }
+    // Highest increment (cycles per sample) the table is used below; 0 for a
+    // table that does not exist.
+    double getTableTopFrequency (int index) const noexcept;
+    int getTableLength (int index) const noexcept;
+    // length + 1 samples, the last repeating the first; null for a missing table.
+    const float* getTableSamples (int index) const noexcept;
+
+private:
+    struct Table
+    {
+        double topFrequency = 0.0;
+        int length = 0;
+        std::unique_ptr<float[]> samples;
+    };
+
+    static double wrapPhase (double p) noexcept;
+    int tableForIncrement (double increment) const noexcept;
+
+    double phase = 0.0;
+    std::atomic<double> phaseIncrement { 0.0 };
+    std::atomic<int> currentTable { 0 };
+    int tableCount = 0;
+    std::array<Table, maxTables> tables;
+};

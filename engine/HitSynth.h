@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <cmath>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+
+namespace vornik
+{
+// The velocity curves of the "Dynamic" setting: 0 linear, 1 cubic, 2 square root.
+inline float velocityCurveGain (float velocity, int curve) noexcept
+{
+    switch (curve)
+    {
+        case 1: return velocity * velocity * velocity;
+        case 2: return std::sqrt (velocity);
+        default: return velocity;
+    }
+}
+
+// The synthesiser both layers share: the first sound decides which notes play,
+// every hit takes a voice of its own, and in mono mode a new hit cuts every voice.
+class HitSynth : public juce::Synthesiser, public juce::ActionBroadcaster
+{
+public:
+    HitSynth();
+    ~HitSynth() override;
+
+    void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
+
+    void setMono (bool shouldBeMono) noexcept { mono.store (shouldBeMono, std::memory_order_relaxed); }
+    bool isMono() const noexcept { return mono.load (std::memory_order_relaxed); }
+
+protected:
+    void handleMidiEvent (const juce::MidiMessage& message) override;
+
+    // Silences every voice at once, without a release (mono mode).
+    virtual void cutAllVoices() = 0;
+
+private:
+    std::atomic<bool> mono { true };
+};
+} // namespace vornik

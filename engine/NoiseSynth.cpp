@@ -1,0 +1,216 @@
+#include "NoiseSynth.h"
+
+namespace vornik
+{
+NoiseVoice::NoiseVoice()
+{
+    amplitudeEnvelope.setTargetRatioA (100.0f);
+    amplitudeEnvelope.setTargetRatioDR (100.0f);
+    amplitudeEnvelope.setAttackRate ((float) (0.001 * voiceSampleRate));
+    amplitudeEnvelope.setDecayRate (1000.0f);
+    amplitudeEnvelope.setSustainLevel (0.0f);
+    amplitudeEnvelope.setReleaseRate ((float) (0.06 * voiceSampleRate));
+
+    noiseEnvelope.setTargetRatioA (100.0f);
+    noiseEnvelope.setTargetRatioDR (100.0f);
+    noiseEnvelope.setAttackRate ((float) (0.001 * voiceSampleRate));
+    noiseEnvelope.setDecayRate ((float) (0.11 * voiceSampleRate));
+    noiseEnvelope.setSustainLevel (0.0f);
+    noiseEnvelope.setReleaseRate ((float) (0.05 * voiceSampleRate));
+
+    lfo.setRate (1.0f);
+    lowPass.setType (0);
+    lowPass.setFrequency (20000.0);
+    highPass.setType (1);
+    highPass.setFrequency (5000.0);
+
+    for (int k = 0; k < numPartials; ++k)
+        partialGains[(size_t) k] = resetPartialGains[k];
+}
+
+NoiseVoice::~NoiseVoice() = default;
+
+void NoiseVoice::buildPartialOscillators()
+{
+    for (int i = 0; i < BandLimitedOscillator::cycleLength; ++i)
+        squareWave[(size_t) i] = i < BandLimitedOscillator::cycleLength / 2 ? 1.0 : -1.0;
+
+    for (auto& partial : partials)
+    {
+        auto oscillator = std::make_unique<BandLimitedOscillator>();
+        oscillator->buildFromCycle (squareWave.data());
+        partial = std::move (oscillator);
+    }
+    // The partials take their frequencies at the next spread.
+    spreadRequestsApplied = spreadRequests.load() - 1;
+}
+
+void NoiseVoice::prepare (double sampleRate)
+{
+    voiceSampleRate = sampleRate;
+    setCurrentPlaybackSampleRate (sampleRate);
+    lfo.prepare (sampleRate);
+    lowPass.prepare (sampleRate, 0.01);
+    highPass.prepare (sampleRate, 0.01);
+
+    amplitudeEnvelope.setAttackRate ((float) (0.001 * sampleRate));
+    amplitudeEnvelope.setReleaseRate ((float) (0.06 * sampleRate));
+    noiseEnvelope.setAttackRate ((float) (0.001 * sampleRate));
+    noiseEnvelope.setDecayRate ((float) (0.11 * sampleRate));
+    noiseEnvelope.setSustainLevel (0.0f);
+    noiseEnvelope.setReleaseRate ((float) (0.06 * sampleRate));
+
+    // Not rendering now, so the new rate's tuning can be applied at once.
+    spreadRequestsApplied = spreadRequests.load() - 1;
+    applyPendingSpread();
+}
+
+void NoiseVoice::setSpread (float hz) noexcept
+{
+    spread.store (hz, std::memory_order_relaxed);
+    spreadRequests.fetch_add (1, std::memory_order_release);
+}
+
+void NoiseVoice::retunePartials (float spreadHz) noexcept
+{
+    for (int j = 0; j < numPartials; ++j)
+        if (auto& partial = partials[(size_t) j])
+            partial->setIncrement (juce::jmax (1.0e-6, ((double) j * spreadHz + baseFrequencies[j]) / voiceSampleRate));
+}
+
+void NoiseVoice::applyPendingSpread() noexcept
+{
+    const int requests = spreadRequests.load (std::memory_order_acquire);
+    if (requests == spreadRequestsApplied)
+        return;
+    spreadRequestsApplied = requests;
+
+    retunePartials (spread.load (std::memory_order_relaxed));
+
+    // Leave every partial at a random phase, so hits do not all start alike.
+    for (auto& partial : partials)
+        if (partial != nullptr)
+            for (int draw = 0; draw < 42; ++draw)
+                if (random.nextBool())
+                    partial->advancePhase();
+}
+
+void NoiseVoice::setEnvelopeCurve (bool linear) noexcept
+{
+    for (auto* envelope : { &amplitudeEnvelope, &noiseEnvelope })
+        if (! envelope->isIdle())
+            envelope->enterRelease();
+
+    const float ratio = linear ? 100.0f : 0.01f;
+    for (auto* envelope : { &amplitudeEnvelope, &noiseEnvelope })
+    {
+        envelope->setTargetRatioA (ratio);
+        envelope->setTargetRatioDR (ratio);
+    }
+
+    amplitudeEnvelope.setSustainLevel (0.0f);
+    amplitudeEnvelope.setReleaseRate ((float) (0.06 * voiceSampleRate));
+}
+
+void NoiseVoice::cut() noexcept
+{
+    amplitudeEnvelope.cutToIdle();
+    noiseEnvelope.cutToIdle();
+}
+
+float NoiseVoice::nextRandomFloat() noexcept { return juce::jmin (random.nextFloat(), 0.9999999f); }
+
+bool NoiseVoice::canPlaySound (juce::SynthesiserSound* sound) { return dynamic_cast<NoiseSound*> (sound) != nullptr; }
+
+void NoiseVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
+{
+    level = 0.315f;
+    if (velocityOn.load (std::memory_order_relaxed))
+        level = 0.315f * velocityCurveGain (velocity, velocityCurve.load (std::memory_order_relaxed));
+
+    lowPass.reset();
+    highPass.reset();
+
+    for (int k = 0; k < numPartials; ++k)
+        partialGains[(size_t) k] = resetPartialGains[k];
+
+    const float r = randomness.load (std::memory_order_relaxed);
+    if (r > 0.0f)
+    {
+        level += nextRandomFloat() * r * 0.2f;
+        for (auto& gain : partialGains)
+            gain -= nextRandomFloat() * r * 0.15f;
+
+        // Above half randomness the partials also trade places. The voice's own
+        // generator picks the order, so the audio thread never asks the system for entropy.
+        if (r > 0.49f)
+            for (int k = numPartials - 1; k > 0; --k)
+                std::swap (partialGains[(size_t) k], partialGains[(size_t) random.nextInt (k + 1)]);
+    }
+
+    // Both envelopes attack from wherever they are: a retrigger does not click.
+    amplitudeEnvelope.enterAttack();
+    noiseEnvelope.enterAttack();
+}
+
+void NoiseVoice::stopNote (float, bool)
+{
+    if (! oneShot.load (std::memory_order_relaxed))
+    {
+        if (! amplitudeEnvelope.isIdle())
+            amplitudeEnvelope.enterRelease();
+        if (! noiseEnvelope.isIdle())
+            noiseEnvelope.enterRelease();
+    }
+    stopped = true;
+}
+
+void NoiseVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    applyPendingSpread();
+
+    const float grainAmount = grainLfoAmount.load (std::memory_order_relaxed);
+    const float baseSpread = spread.load (std::memory_order_relaxed);
+    const int numChannels = output.getNumChannels();
+
+    for (int i = startSample; i < startSample + numSamples; ++i)
+    {
+        const float lfoValue = lfo.getNextValue (0);
+        amplitudeValue = amplitudeEnvelope.process();
+        const float noiseLevel = noiseEnvelope.process();
+
+        if (amplitudeValue <= 1.0e-6f)
+            continue;
+
+        if (grainAmount > 0.0f && i % 16 == 0)
+            retunePartials (grainAmount * lfoValue * 100.0f + baseSpread);
+
+        x1 ^= x2;
+        float s = noiseScale * 0.11f * (float) (juce::int32) x2 * noiseLevel;
+        x2 += x1;
+
+        for (int k = 0; k < numPartials; ++k)
+            if (auto& partial = partials[(size_t) k])
+                s += partial->getNextSample() * partialGains[(size_t) k];
+
+        const double filtered = lowPass.processSample (highPass.processSample ((double) s));
+        const float out = level * amplitudeValue * (float) filtered;
+        for (int channel = 0; channel < numChannels; ++channel)
+            output.addSample (channel, i, out);
+    }
+
+    if (stopped && amplitudeValue < 1.0e-6f)
+    {
+        clearCurrentNote();
+        stopped = false;
+    }
+}
+
+void NoiseSynth::cutAllVoices()
+{
+    const juce::ScopedLock sl (lock);
+    for (auto* voice : voices)
+        if (auto* noiseVoice = dynamic_cast<NoiseVoice*> (voice))
+            noiseVoice->cut();
+}
+} // namespace vornik

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "AdsrEnvelope.h"
+#include "BandLimitedOscillator.h"
+#include "BiquadFilter.h"
+#include "HitSynth.h"
+#include "KeySet.h"
+#include "WavetableLfo.h"
+
+namespace vornik
+{
+// Claims the notes of one key section for the noise layer.
+class NoiseSound : public juce::SynthesiserSound
+{
+public:
+    explicit NoiseSound (const juce::BigInteger& notes) : keys (notes) {}
+
+    bool appliesToNote (int midiNoteNumber) override { return keys.contains (midiNoteNumber); }
+    bool appliesToChannel (int) override { return true; }
+
+    void setNotes (const juce::BigInteger& notes) noexcept { keys.set (notes); }
+    juce::BigInteger getNotes() const { return keys.toBigInteger(); }
+
+private:
+    KeySet keys;
+};
+
+// A metallic hit: six band-limited square partials between 325 and 466 Hz, pushed
+// apart by the grain, plus white noise with a short envelope of its own, through a
+// 5 kHz high-pass and a 20 kHz low-pass, under the section's amplitude envelope.
+class NoiseVoice : public juce::SynthesiserVoice
+{
+public:
+    static constexpr int numPartials = 6;
+
+    NoiseVoice();
+    ~NoiseVoice() override;
+
+    void buildPartialOscillators();
+    // Recomputes everything that depends on the sample rate (message or host thread,
+    // while the audio thread is not rendering).
+    void prepare (double sampleRate);
+
+    // Any thread: the spread between neighbouring partials in Hz. The audio thread
+    // retunes the partials (and scatters their phases) at its next block.
+    void setSpread (float hz) noexcept;
+    float getSpread() const noexcept { return spread.load (std::memory_order_relaxed); }
+    void setEnvelopeCurve (bool linear) noexcept;
+
+    void setOneShot (bool on) noexcept { oneShot.store (on, std::memory_order_relaxed); }
+    void setVelocity (bool on) noexcept { velocityOn.store (on, std::memory_order_relaxed); }
+    void setVelocityCurve (int curve) noexcept { velocityCurve.store (curve, std::memory_order_relaxed); }
+    void setRandomness (float amount) noexcept { randomness.store (amount, std::memory_order_relaxed); }
+    void setGrainLfoAmount (float amount) noexcept { grainLfoAmount.store (amount, std::memory_order_relaxed); }
+    float getGrainLfoAmount() const noexcept { return grainLfoAmount.load (std::memory_order_relaxed); }
+    float getRandomness() const noexcept { return randomness.load (std::memory_order_relaxed); }
+
+    void setAttackRate (float samples) noexcept { amplitudeEnvelope.setAttackRate (samples); }
+    void setDecayRate (float samples) noexcept { amplitudeEnvelope.setDecayRate (samples); }
+    void setReleaseRate (float samples) noexcept { amplitudeEnvelope.setReleaseRate (samples); }
+    void setSustainLevel (float level) noexcept { amplitudeEnvelope.setSustainLevel (level); }
+    void setLfoRate (float hz) noexcept { lfo.setRate (hz); }
+
+    // Silences the voice at once (mono mode); it stays on its note until freed.
+    void cut() noexcept;
+
+    // Makes the per-hit variation repeatable (tests, render comparisons).
+    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
+    const AdsrEnvelope& getAmplitudeEnvelope() const noexcept { return amplitudeEnvelope; }
+    const AdsrEnvelope& getNoiseEnvelope() const noexcept { return noiseEnvelope; }
+    double getVoiceSampleRate() const noexcept { return voiceSampleRate; }
+    float getLevel() const noexcept { return level; }
+    const std::array<float, numPartials>& getPartialGains() const noexcept { return partialGains; }
+    const BandLimitedOscillator* getPartial (int index) const noexcept { return partials[(size_t) index].get(); }
+
+    bool canPlaySound (juce::SynthesiserSound* sound) override;
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* sound, int pitchWheelPosition) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void pitchWheelMoved (int) override {}
+    void controllerMoved (int, int) override {}
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+    using juce::SynthesiserVoice::renderNextBlock;
+
+private:
+    static constexpr float baseFrequencies[numPartials] = { 325.0f, 343.0f, 376.0f, 400.0f, 433.0f, 466.0f };
+    static constexpr float resetPartialGains[numPartials] = { 0.92f, 0.7f, 0.8f, 0.77f, 0.6f, 0.5f };
+
+    void retunePartials (float spreadHz) noexcept;
+    void applyPendingSpread() noexcept;
+    float nextRandomFloat() noexcept;
+
+    std::array<double, BandLimitedOscillator::cycleLength> squareWave {};
+    juce::Random random;
+    std::array<std::unique_ptr<BandLimitedOscillator>, numPartials> partials;
+    AdsrEnvelope amplitudeEnvelope;
+    AdsrEnvelope noiseEnvelope;
+    WavetableLfo lfo;
+    BiquadFilter lowPass;
+    BiquadFilter highPass;
+    static constexpr float noiseScale = 4.656613e-10f;
+    juce::uint32 x1 = 0x67452301u;
+    juce::uint32 x2 = 0xefcdab89u;
+    double voiceSampleRate = 44100.0;
+    std::array<float, numPartials> partialGains {};
+    std::atomic<float> spread { 0.0f };
+    std::atomic<int> spreadRequests { 0 };
+    int spreadRequestsApplied = 0;
+    std::atomic<float> grainLfoAmount { 0.0f };
+    std::atomic<float> randomness { 0.0f };
+    float level = 0.315f;
+    std::atomic<bool> velocityOn { false };
+    std::atomic<int> velocityCurve { 0 };
+    std::atomic<bool> oneShot { false };
+    bool stopped = false;
+    float amplitudeValue = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoiseVoice)
+};
+
+// The noise layer of one key section: 16 noise voices and one NoiseSound.
+class NoiseSynth : public HitSynth
+{
+public:
+    NoiseSynth() = default;
+
+protected:
+    void cutAllVoices() override;
+};
+} // namespace vornik

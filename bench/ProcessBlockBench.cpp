@@ -17,6 +17,35 @@ struct Scenario
 
 void idle (VemoProcessor&, juce::MidiBuffer&) {}
 
+void set (VemoProcessor& p, int index, float value) { p.getParameters()[index]->setValue (value); }
+
+void oneHit (VemoProcessor&, juce::MidiBuffer& midi) { midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110), 0); }
+
+// Mono off and 16 notes per section: every one of the 32 noise voices sounds.
+void allNoiseVoices (VemoProcessor& p, juce::MidiBuffer& midi)
+{
+    p.setMono (false);
+    p.limiterOn = true;
+    set (p, ParameterIndex::noiseStereo, 1.0f);
+    set (p, ParameterIndex::decayShort, 1.0f);
+    set (p, ParameterIndex::decayLong, 1.0f);
+    for (int i = 0; i < 16; ++i)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 110), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 70 + i, (juce::uint8) 110), 0);
+    }
+}
+
+template <int destination>
+void lfoAtOneKilohertz (VemoProcessor& p, juce::MidiBuffer& midi)
+{
+    allNoiseVoices (p, midi);
+    set (p, ParameterIndex::lfoDestination, 0.01f + 0.1f * destination);
+    set (p, ParameterIndex::lfoRate, 1.0f);
+    set (p, ParameterIndex::lfoDepth, 0.8f);
+    set (p, ParameterIndex::ringModDepth, 0.5f);
+}
+
 void runScenario (benchmark::State& state, const Scenario& scenario)
 {
     const double sampleRate = (double) state.range (0);
@@ -57,19 +86,19 @@ void registerScenario (const Scenario& scenario)
 }
 } // namespace
 
-namespace VemoBench
-{
-// Other benchmark files add their scenarios through this.
-void addScenario (const char* name, void (*setUp) (VemoProcessor&, juce::MidiBuffer&), bool retrigger)
-{
-    registerScenario ({ name, setUp, retrigger });
-}
-} // namespace VemoBench
-
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     registerScenario ({ "Idle", idle, false });
+    registerScenario ({ "OneHit", oneHit, true });
+    registerScenario ({ "AllNoiseVoicesStereoLimiter", allNoiseVoices, true });
+    registerScenario ({ "LfoNoiseGrain1kHz", lfoAtOneKilohertz<0>, true });
+    registerScenario ({ "LfoNoiseLevel1kHz", lfoAtOneKilohertz<1>, true });
+    registerScenario ({ "LfoSamplePitch1kHz", lfoAtOneKilohertz<2>, true });
+    registerScenario ({ "LfoSampleGain1kHz", lfoAtOneKilohertz<3>, true });
+    registerScenario ({ "LfoFilterCutoff1kHz", lfoAtOneKilohertz<4>, true });
+    registerScenario ({ "LfoCrusherRate1kHz", lfoAtOneKilohertz<5>, true });
+    registerScenario ({ "LfoRingModDepth1kHz", lfoAtOneKilohertz<6>, true });
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -20,8 +20,9 @@ class BandLimitedOscillator
 public:
     static constexpr int cycleLength = 256;
     static constexpr int maxTables = 40;
-    // Increments are kept below half a cycle per sample: at or above it every
-    // table aliases and the single wrap per sample would no longer be enough.
+    // Increments are kept below half a cycle per sample: from there on even the
+    // single-harmonic table only aliases, and from a whole cycle on one wrap per
+    // sample would no longer keep the phase inside the table.
     static constexpr double maxIncrement = 0.4999;
 
     BandLimitedOscillator() = default;
@@ -36,8 +37,8 @@ public:
     void buildFromCycle (const double* wave);
 
     // In-place radix-2 decimation-in-time FFT (Cooley, Lewis and Welch) with the
-    // forward sign convention, X[k] = sum x[n] e^(-2 pi i k n / n). `n` must be a
-    // power of two.
+    // forward sign convention, X[k] = sum over m of x[m] e^(-2 pi i k m / n).
+    // `n` must be a power of two.
     static void fft (int n, double* ar, double* ai) noexcept;
 
     // Makes one table per octave from a cycleLength-bin spectrum, halving the

@@ -95,6 +95,18 @@ void NoiseVoice::applyPendingSpread() noexcept
                     partial->advancePhase();
 }
 
+void NoiseVoice::setRandomSeed (juce::int64 seed) noexcept
+{
+    random.setSeed (seed);
+    for (auto& partial : partials)
+        if (partial != nullptr)
+            partial->setPhase (0.0);
+    x1 = 0x67452301u;
+    x2 = 0xefcdab89u;
+    spreadRequestsApplied = spreadRequests.load() - 1;
+    applyPendingSpread();
+}
+
 void NoiseVoice::setEnvelopeCurve (bool linear) noexcept
 {
     for (auto* envelope : { &amplitudeEnvelope, &noiseEnvelope })

@@ -70,8 +70,9 @@ public:
     // Silences the voice at once (mono mode); it stays on its note until freed.
     void cut() noexcept;
 
-    // Makes the per-hit variation repeatable (tests, render comparisons).
-    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+    // Makes the per-hit variation and the partials' phases repeatable (tests,
+    // render comparisons). Not while the audio thread renders.
+    void setRandomSeed (juce::int64 seed) noexcept;
 
     const AdsrEnvelope& getAmplitudeEnvelope() const noexcept { return amplitudeEnvelope; }
     const AdsrEnvelope& getNoiseEnvelope() const noexcept { return noiseEnvelope; }

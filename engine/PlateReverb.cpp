@@ -235,7 +235,7 @@ void PlateReverb::setParameter (int index, float value) noexcept
     // The tank lines belong to the audio thread; it re-dimensions them at the
     // start of its next block when it sees a new generation.
     if (index == size)
-        dimensionTank (settings[size].load());
+        sizeGeneration.fetch_add (1, std::memory_order_release);
 }
 
 float PlateReverb::getParameter (int index) const noexcept
@@ -290,10 +290,7 @@ bool PlateReverb::linesAreConsistent() const noexcept
     for (const auto& d : diffuser)
         ok = ok && fits (d.line, nullptr, 0);
 
-    // The predelay's position may lie past a length that just shrank; it is
-    // wrapped before it is next used.
-    return ok && predelayLine.length >= 1 && predelayLine.length <= maxLineLength
-        && predelayLine.position >= 0 && predelayLine.position < maxLineLength;
+    return ok && fits (predelayLine, nullptr, 0);
 }
 
 //==============================================================================
@@ -371,8 +368,8 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
         erLeft += 0.5f * (0.4f * l + 0.2f * m);
         erRight += 0.5f * (0.2f * l + 0.4f * m);
 
-        // The predelay's length moves with its smoothed value; a position left
-        // behind by a shorter length starts over.
+        // The predelay's length moves with its smoothed value; a position that
+        // a shorter length has left outside the line starts over.
         if (predelayLine.position >= predelayLine.length)
             predelayLine.position = 0;
         float p = delay (predelayLine, (l + m) * 0.5f);

@@ -37,6 +37,10 @@ VemoProcessor::VemoProcessor()
 
     createSynths();
     limiterOn = false;
+    setSampleLoop (false, 0);
+    setSampleLoop (false, 1);
+    setEnvelopeLinear (true, 0);
+    setEnvelopeLinear (true, 1);
 
     prepareReverb();
     for (int index = 0; index < 9; ++index)

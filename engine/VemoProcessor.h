@@ -74,6 +74,19 @@ public:
     void processReverbSlot (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& scratch, int numSamples);
 
     //==========================================================================
+    // Play settings: each stores the value, then pushes it into the voices.
+    void setNoteSplit (int note);
+    void setNoteShort (int note);
+    void setNoteLong (int note);
+    void setSampleLoop (bool on, int slot);
+    void setEnvelopeLinear (bool linear, int section);
+    void setTuned (bool on);
+    void setVelocity (bool on);
+    void setVelocityCurve (int curve);
+    void setOneShot (bool on);
+    void setMono (bool on);
+
+    //==========================================================================
     // Synthesisers
     void createSynths();
     // Makes every voice's per-hit variation repeatable (tests, render comparisons).

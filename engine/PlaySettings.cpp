@@ -1,0 +1,81 @@
+#include "VemoProcessor.h"
+
+namespace
+{
+// Notes come from settings files and states that anyone can edit; a note outside
+// MIDI's range must not build an absurd key set.
+int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
+} // namespace
+
+void VemoProcessor::setNoteSplit (int note)
+{
+    noteSplit = clampNote (note);
+    for (int section = 0; section < 2; ++section)
+    {
+        const auto keys = sectionKeys (section, noteSplit);
+        if (auto* synth = noiseSynths[(size_t) section].get())
+            if (synth->getNumSounds() > 0)
+                if (auto* sound = dynamic_cast<vornik::NoiseSound*> (synth->getSound (0).get()))
+                    sound->setNotes (keys);
+    }
+}
+
+void VemoProcessor::setNoteShort (int note) { noteShort = clampNote (note); }
+void VemoProcessor::setNoteLong (int note) { noteLong = clampNote (note); }
+
+void VemoProcessor::setSampleLoop (bool on, int slot)
+{
+    (slot == 0 ? loopSlot1 : loopSlot2) = on;
+}
+
+void VemoProcessor::setEnvelopeLinear (bool linear, int section)
+{
+    if (section != 0 && section != 1)
+        return;
+    (section == 0 ? env1Linear : env2Linear) = linear;
+
+    forEachNoiseVoice (section, [linear] (vornik::NoiseVoice& voice) { voice.setEnvelopeCurve (linear); });
+
+    // The new curve needs the attack and decay lengths recomputed with its ratios.
+    const int envelopeParameters[] = { ParameterIndex::attackShort, ParameterIndex::attackLong,
+                                       ParameterIndex::decayShort, ParameterIndex::decayLong };
+    for (int index : envelopeParameters)
+        if (getParameterByIndex (index) == nullptr)
+            return;
+    for (int index : envelopeParameters)
+        reapplyParameter (index);
+}
+
+void VemoProcessor::setTuned (bool on) { tuned = on; }
+
+void VemoProcessor::setVelocity (bool on)
+{
+    velocitySensitive = on;
+    for (int section = 0; section < 2; ++section)
+        forEachNoiseVoice (section, [on] (vornik::NoiseVoice& voice) { voice.setVelocity (on); });
+}
+
+void VemoProcessor::setVelocityCurve (int curve)
+{
+    // Only the three curves exist; anything else from a file reads as linear.
+    if (curve < 0 || curve > 2)
+        curve = 0;
+    velocityCurve = curve;
+    for (int section = 0; section < 2; ++section)
+        forEachNoiseVoice (section, [curve] (vornik::NoiseVoice& voice) { voice.setVelocityCurve (curve); });
+}
+
+void VemoProcessor::setOneShot (bool on)
+{
+    oneShot = on;
+    for (int section = 0; section < 2; ++section)
+        forEachNoiseVoice (section, [on] (vornik::NoiseVoice& voice) { voice.setOneShot (on); });
+}
+
+void VemoProcessor::setMono (bool on)
+{
+    mono = on;
+    for (auto& synth : noiseSynths)
+        if (synth != nullptr)
+            synth->setMono (on);
+}

@@ -37,15 +37,22 @@ void VemoProcessor::routeParameter (int index, float x)
         case ParameterIndex::attackLong:
         {
             const int section = index == ParameterIndex::attackShort ? 0 : 1;
+            if (! sectionSynthsExist (section))
+                break;
             const auto samples = (float) (x * currentSampleRate);
             forEachNoiseVoice (section, [samples] (vornik::NoiseVoice& voice) { voice.setAttackRate (samples); });
+            forEachSampleVoice (section, [samples] (vornik::SampleVoice& voice) { voice.setAttackRate (samples); });
             break;
         }
 
         case ParameterIndex::decayShort:
         {
             const auto samples = (float) ((0.02 + 0.98 * x) * currentSampleRate * 0.5); // 10 ms to 500 ms
-            forEachNoiseVoice (0, [samples] (vornik::NoiseVoice& voice) { voice.setDecayRate (samples); });
+            if (sectionSynthsExist (0))
+            {
+                forEachNoiseVoice (0, [samples] (vornik::NoiseVoice& voice) { voice.setDecayRate (samples); });
+                forEachSampleVoice (0, [samples] (vornik::SampleVoice& voice) { voice.setDecayRate (samples); });
+            }
             keyActivityMeters[0].prepare ((int) currentSampleRate, 0.0, 250.0 + 500.0 * x * x);
             break;
         }
@@ -53,7 +60,11 @@ void VemoProcessor::routeParameter (int index, float x)
         case ParameterIndex::decayLong:
         {
             const auto samples = (float) ((0.025 + 0.975 * x * x) * currentSampleRate * 4.0); // 100 ms to 4 s
-            forEachNoiseVoice (1, [samples] (vornik::NoiseVoice& voice) { voice.setDecayRate (samples); });
+            if (sectionSynthsExist (1))
+            {
+                forEachNoiseVoice (1, [samples] (vornik::NoiseVoice& voice) { voice.setDecayRate (samples); });
+                forEachSampleVoice (1, [samples] (vornik::SampleVoice& voice) { voice.setDecayRate (samples); });
+            }
             keyActivityMeters[1].prepare ((int) currentSampleRate, 0.0, 1000.0 + 6000.0 * x * x);
             break;
         }
@@ -62,7 +73,10 @@ void VemoProcessor::routeParameter (int index, float x)
         {
             const auto hz = (float) std::exp (x * std::log (1000.0)); // 1 Hz to 1 kHz
             for (int section = 0; section < 2; ++section)
+            {
                 forEachNoiseVoice (section, [hz] (vornik::NoiseVoice& voice) { voice.setLfoRate (hz); });
+                forEachSampleVoice (section, [hz] (vornik::SampleVoice& voice) { voice.setLfoRate (hz); });
+            }
             bitCrusher.setLfoRate (hz);
             mainLfo.setRate (hz);
             break;
@@ -78,8 +92,29 @@ void VemoProcessor::routeParameter (int index, float x)
 
         case ParameterIndex::randomness:
             for (int section = 0; section < 2; ++section)
+            {
+                if (! sectionSynthsExist (section))
+                    continue;
                 forEachNoiseVoice (section, [x] (vornik::NoiseVoice& voice) { voice.setRandomness (x); });
+                forEachSampleVoice (section, [x] (vornik::SampleVoice& voice) { voice.setRandomness (x); });
+            }
             break;
+
+        case ParameterIndex::samplePitch:
+        case ParameterIndex::samplePitch2:
+        {
+            const int section = index == ParameterIndex::samplePitch ? 0 : 1;
+            forEachSampleVoice (section, [x] (vornik::SampleVoice& voice) { voice.setPitch (x); });
+            break;
+        }
+
+        case ParameterIndex::sampleStart:
+        case ParameterIndex::sampleStart2:
+        {
+            const int section = index == ParameterIndex::sampleStart ? 0 : 1;
+            forEachSampleVoice (section, [x] (vornik::SampleVoice& voice) { voice.setStartFraction (x); });
+            break;
+        }
 
         case ParameterIndex::noiseLevel: noiseLevelGain.setTarget (x * x); break;
         case ParameterIndex::sampleGain: sampleGains[0].setTarget ((float) FloatParameter::sampleGainForValue (x)); break;
@@ -110,6 +145,14 @@ void VemoProcessor::routeParameter (int index, float x)
                         });
                     break;
                 case LfoDestination::noiseLevel: lfoAmountNoiseLevel = x; break;
+                case LfoDestination::samplePitch:
+                    for (int section = 0; section < 2; ++section)
+                        forEachSampleVoice (section, [x] (vornik::SampleVoice& voice) {
+                            voice.setPitchLfoAmount (x);
+                            if (x == 0.0f)
+                                voice.requestPlaybackRateUpdate();
+                        });
+                    break;
                 case LfoDestination::sampleGain: lfoAmountSampleGain = x; break;
                 case LfoDestination::filterCutoff:
                     lfoAmountFilterCutoff = x;
@@ -161,6 +204,12 @@ void VemoProcessor::clearLfoTargets (bool all)
             });
     if (clears (LfoDestination::noiseLevel))
         lfoAmountNoiseLevel = 0.0f;
+    if (clears (LfoDestination::samplePitch))
+        for (int section = 0; section < 2; ++section)
+            forEachSampleVoice (section, [] (vornik::SampleVoice& voice) {
+                voice.setPitchLfoAmount (0.0f);
+                voice.requestPlaybackRateUpdate();
+            });
     if (clears (LfoDestination::sampleGain))
         lfoAmountSampleGain = 0.0f;
     if (clears (LfoDestination::filterCutoff))

@@ -17,15 +17,31 @@ void VemoProcessor::setNoteSplit (int note)
             if (synth->getNumSounds() > 0)
                 if (auto* sound = dynamic_cast<vornik::NoiseSound*> (synth->getSound (0).get()))
                     sound->setNotes (keys);
+        if (auto* synth = sampleSynths[(size_t) section].get())
+            if (synth->getNumSounds() > 0)
+                if (auto* sound = dynamic_cast<vornik::SampleSound*> (synth->getSound (0).get()))
+                    sound->setNotes (keys);
     }
 }
 
-void VemoProcessor::setNoteShort (int note) { noteShort = clampNote (note); }
-void VemoProcessor::setNoteLong (int note) { noteLong = clampNote (note); }
+void VemoProcessor::setNoteShort (int note)
+{
+    noteShort = clampNote (note);
+    forEachSampleVoice (0, [n = noteShort.load()] (vornik::SampleVoice& voice) { voice.setRootNote (n); });
+}
+
+void VemoProcessor::setNoteLong (int note)
+{
+    noteLong = clampNote (note);
+    forEachSampleVoice (1, [n = noteLong.load()] (vornik::SampleVoice& voice) { voice.setRootNote (n); });
+}
 
 void VemoProcessor::setSampleLoop (bool on, int slot)
 {
+    if (slot != 0 && slot != 1)
+        return;
     (slot == 0 ? loopSlot1 : loopSlot2) = on;
+    forEachSampleVoice (slot, [on] (vornik::SampleVoice& voice) { voice.setLoop (on); });
 }
 
 void VemoProcessor::setEnvelopeLinear (bool linear, int section)
@@ -35,6 +51,7 @@ void VemoProcessor::setEnvelopeLinear (bool linear, int section)
     (section == 0 ? env1Linear : env2Linear) = linear;
 
     forEachNoiseVoice (section, [linear] (vornik::NoiseVoice& voice) { voice.setEnvelopeCurve (linear); });
+    forEachSampleVoice (section, [linear] (vornik::SampleVoice& voice) { voice.setEnvelopeShape (linear); });
 
     // The new curve needs the attack and decay lengths recomputed with its ratios.
     const int envelopeParameters[] = { ParameterIndex::attackShort, ParameterIndex::attackLong,
@@ -46,13 +63,21 @@ void VemoProcessor::setEnvelopeLinear (bool linear, int section)
         reapplyParameter (index);
 }
 
-void VemoProcessor::setTuned (bool on) { tuned = on; }
+void VemoProcessor::setTuned (bool on)
+{
+    tuned = on;
+    for (int section = 0; section < 2; ++section)
+        forEachSampleVoice (section, [on] (vornik::SampleVoice& voice) { voice.setTuned (on); });
+}
 
 void VemoProcessor::setVelocity (bool on)
 {
     velocitySensitive = on;
     for (int section = 0; section < 2; ++section)
+    {
         forEachNoiseVoice (section, [on] (vornik::NoiseVoice& voice) { voice.setVelocity (on); });
+        forEachSampleVoice (section, [on] (vornik::SampleVoice& voice) { voice.setVelocity (on); });
+    }
 }
 
 void VemoProcessor::setVelocityCurve (int curve)
@@ -62,20 +87,30 @@ void VemoProcessor::setVelocityCurve (int curve)
         curve = 0;
     velocityCurve = curve;
     for (int section = 0; section < 2; ++section)
+    {
         forEachNoiseVoice (section, [curve] (vornik::NoiseVoice& voice) { voice.setVelocityCurve (curve); });
+        forEachSampleVoice (section, [curve] (vornik::SampleVoice& voice) { voice.setVelocityCurve (curve); });
+    }
 }
 
 void VemoProcessor::setOneShot (bool on)
 {
     oneShot = on;
     for (int section = 0; section < 2; ++section)
+    {
         forEachNoiseVoice (section, [on] (vornik::NoiseVoice& voice) { voice.setOneShot (on); });
+        forEachSampleVoice (section, [on] (vornik::SampleVoice& voice) { voice.setOneShot (on); });
+    }
 }
 
 void VemoProcessor::setMono (bool on)
 {
     mono = on;
-    for (auto& synth : noiseSynths)
-        if (synth != nullptr)
+    for (int section = 0; section < 2; ++section)
+    {
+        if (auto* synth = noiseSynths[(size_t) section].get())
             synth->setMono (on);
+        if (auto* synth = sampleSynths[(size_t) section].get())
+            synth->setMono (on);
+    }
 }

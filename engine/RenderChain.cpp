@@ -249,10 +249,45 @@ void VemoProcessor::renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::Mi
     }
 }
 
-void VemoProcessor::renderSampleLayer (juce::AudioBuffer<float>& target, juce::MidiBuffer&, int numSamples)
+void VemoProcessor::renderSampleLayer (juce::AudioBuffer<float>& target, juce::MidiBuffer& midi, int numSamples)
 {
-    // No sample slot can hold a file yet, so the layer is silent.
-    target.clear (0, numSamples);
+    // One run of the LFO per block, shared by both slots.
+    const float lfoAmount = lfoAmountSampleGain.load (std::memory_order_relaxed);
+    if (lfoAmount > 0.0f)
+    {
+        if ((int) sampleGainLfoValues.size() < numSamples)
+            sampleGainLfoValues.resize ((size_t) numSamples); // only a block larger than announced
+        for (int i = 0; i < numSamples; ++i)
+            sampleGainLfoValues[(size_t) i] = mainLfo.getNextValue (0) * lfoAmount;
+    }
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        auto& slotBuffer = slotBuffers[(size_t) slot];
+        slotBuffer.clear (0, numSamples);
+
+        // A slot without a file renders nothing and its synthesiser never sees the block's MIDI.
+        if (auto* synth = sampleSynths[(size_t) slot].get(); synth != nullptr && sampleReaders[(size_t) slot] != nullptr)
+            synth->renderNextBlock (slotBuffer, midi, 0, numSamples);
+
+        auto* left = slotBuffer.getWritePointer (0);
+        auto* right = slotBuffer.getWritePointer (1);
+        auto& gainSmoother = sampleGains[(size_t) slot];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float gain = gainSmoother.getNextValue();
+            if (lfoAmount > 0.0f)
+                gain += sampleGainLfoValues[(size_t) i];
+            left[i] *= gain;
+            right[i] *= gain;
+        }
+    }
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        target.copyFrom (channel, 0, slotBuffers[0], channel, 0, numSamples);
+        target.addFrom (channel, 0, slotBuffers[1], channel, 0, numSamples);
+    }
 }
 
 void VemoProcessor::processFilterSlot (juce::AudioBuffer<float>& buffer, int numSamples)

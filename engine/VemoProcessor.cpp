@@ -54,7 +54,12 @@ VemoProcessor::VemoProcessor()
     createParameters();
 }
 
-VemoProcessor::~VemoProcessor() = default;
+VemoProcessor::~VemoProcessor()
+{
+    // The loader reloads sounds and readers; it must be gone before they are.
+    sampleLoader.stopThread (-1);
+    locateChooser.reset();
+}
 
 void VemoProcessor::prepareReverb()
 {
@@ -84,15 +89,35 @@ void VemoProcessor::createSynths()
         }
         synth->addSound (new vornik::NoiseSound (sectionKeys (section, noteSplit)));
         synth->setCurrentPlaybackSampleRate (currentSampleRate);
-        synth->setMono (mono);
         noiseSynths[(size_t) section] = std::move (synth);
+
+        // No sound yet: a slot gets one when a file is loaded into it.
+        auto samples = std::make_unique<vornik::SampleSynth>();
+        for (int i = 0; i < voicesPerSynth; ++i)
+        {
+            auto* voice = new vornik::SampleVoice();
+            samples->addVoice (voice);
+            voice->setTuned (tuned);
+            voice->setVelocity (velocitySensitive);
+            voice->setVelocityCurve (velocityCurve);
+            voice->setOneShot (oneShot);
+            voice->setRootNote (section == 0 ? noteShort : noteLong);
+        }
+        samples->setCurrentPlaybackSampleRate (currentSampleRate);
+        sampleSynths[(size_t) section] = std::move (samples);
+
+        noiseSynths[(size_t) section]->setMono (mono);
+        sampleSynths[(size_t) section]->setMono (mono);
     }
 }
 
 void VemoProcessor::seedVoiceRandomness (juce::int64 seed)
 {
     for (int section = 0; section < 2; ++section)
+    {
         forEachNoiseVoice (section, [&seed] (vornik::NoiseVoice& voice) { voice.setRandomSeed (seed++); });
+        forEachSampleVoice (section, [&seed] (vornik::SampleVoice& voice) { voice.setRandomSeed (seed++); });
+    }
 }
 
 void VemoProcessor::createParameters()
@@ -171,7 +196,10 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
     {
         if (auto* synth = noiseSynths[(size_t) section].get())
             synth->setCurrentPlaybackSampleRate (currentSampleRate);
+        if (auto* synth = sampleSynths[(size_t) section].get())
+            synth->setCurrentPlaybackSampleRate (currentSampleRate);
         forEachNoiseVoice (section, [this] (vornik::NoiseVoice& voice) { voice.prepare (currentSampleRate); });
+        forEachSampleVoice (section, [this] (vornik::SampleVoice& voice) { voice.prepare (currentSampleRate); });
     }
 
     ringModOscillator.prepare (currentSampleRate);

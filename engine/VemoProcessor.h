@@ -2,9 +2,11 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "BitCrusher.h"
 #include "EnvelopeFollower.h"
@@ -14,7 +16,9 @@
 #include "ParameterIndex.h"
 #include "PlateReverb.h"
 #include "RingModOscillator.h"
+#include "SampleSynth.h"
 #include "StateVariableFilter.h"
+#include "VemoThread.h"
 #include "VornikProcessor.h"
 #include "WavetableLfo.h"
 
@@ -87,6 +91,40 @@ public:
     void setMono (bool on);
 
     //==========================================================================
+    // Sample slots (slot 0 plays in the short section, slot 1 in the long one)
+    bool loadSampleIntoSlot (const juce::String& path, int slot);
+    void clearSampleSlot (int slot);
+    bool linkSampleSlots();
+    void unlinkSampleSlots();
+    // Reopens the slots in slotMask and rebuilds their sounds; no length check.
+    // Runs on the sample-loading thread (or the caller's thread).
+    void reloadSampleSlots (int slotMask, const std::function<bool()>& shouldStop = {});
+    // The slots the sample mode works on: slot 0, slot 1 or both.
+    int selectedSlotMask() const noexcept;
+    // Starts the background reload of the given slots (by default those the sample mode selects).
+    void startBackgroundReload (int slotMask = -1);
+    VemoThread& getSampleLoader() noexcept { return sampleLoader; }
+
+    // The file of a stored slot path has gone: ask the user to locate it (message thread).
+    void askToLocateMissingSample (int slot, const juce::String& missingPath);
+    // What the "Sample not found" box and the "Locate" chooser lead to.
+    static void onSampleNotFoundSlot0 (int result, VemoProcessor* processor, const juce::String& fileName);
+    static void onSampleNotFoundSlot1 (int result, VemoProcessor* processor, const juce::String& fileName);
+    void onLocateResult (int slot, const juce::File& chosen);
+    // Tests replace this to see the box instead of a window.
+    std::function<void (int slot, const juce::String& fileName, const juce::String& fullPath)> showMissingSampleBox;
+
+    // Holds the audio callback off (it renders silence) until released; holds nest,
+    // so a load that ends never resumes what another operation still holds.
+    void holdProcessing();
+    void releaseProcessing();
+
+    // Opens a WAV or AIFF reader chosen by the file's ending; null for any other ending.
+    std::unique_ptr<juce::AudioFormatReader> openSampleReader (const juce::File& file);
+    // A header that gives no playable audio (rate, length, channels) is refused.
+    static bool readerLooksPlayable (const juce::AudioFormatReader& reader) noexcept;
+
+    //==========================================================================
     // Synthesisers
     void createSynths();
     // Makes every voice's per-hit variation repeatable (tests, render comparisons).
@@ -105,6 +143,22 @@ public:
                 f (*voice);
     }
 
+    template <typename Function>
+    void forEachSampleVoice (int section, Function&& f)
+    {
+        auto* synth = sampleSynths[(size_t) section].get();
+        if (synth == nullptr)
+            return;
+        for (int i = 0; i < synth->getNumVoices(); ++i)
+            if (auto* voice = dynamic_cast<vornik::SampleVoice*> (synth->getVoice (i)))
+                f (*voice);
+    }
+
+    bool sectionSynthsExist (int section) const noexcept
+    {
+        return noiseSynths[(size_t) section] != nullptr && sampleSynths[(size_t) section] != nullptr;
+    }
+
     static juce::BigInteger sectionKeys (int section, int split);
 
     // Readable, for the editor and the tests.
@@ -114,12 +168,15 @@ public:
     // Data model shared with the editor and the persistence code. Fields the audio
     // thread reads while other threads write them are atomics.
     std::array<FloatParameter*, ParameterIndex::count> parameterTable {};
+    VemoThread sampleLoader { *this };
 
     juce::AudioBuffer<float> monoRenderBuffer;
     juce::AudioBuffer<float> sampleLayerBuffer;
     juce::WavAudioFormat wavFormat;
     juce::AiffAudioFormat aiffFormat;
     std::array<std::unique_ptr<vornik::NoiseSynth>, 2> noiseSynths;
+    std::array<std::unique_ptr<vornik::SampleSynth>, 2> sampleSynths;
+    std::array<std::unique_ptr<juce::AudioFormatReader>, 2> sampleReaders;
     std::array<StateVariableFilter, 2> filterStages;
 
     LinearSmoother<double> filterGain { 0.01 };
@@ -188,10 +245,22 @@ public:
     std::array<juce::AudioBuffer<float>, 2> slotBuffers;
     std::array<std::atomic<float>, 2> activityLevels { { { 0.0f }, { 0.0f } } };
     std::array<EnvelopeFollower, 2> keyActivityMeters;
+    std::unique_ptr<juce::FileChooser> locateChooser;
 
     static constexpr int voicesPerSynth = 16;
 
 private:
+    void installSampleSound (int slot);
+    void stopAllNotes();
+    void requestLocate (int slot, const juce::String& fileName);
+    void setSlotParameter (int index, float value);
+
+    // Loads, clears, links and the background reload of the slots never overlap.
+    juce::CriticalSection slotLock;
+    int processingHolds = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (VemoProcessor)
+
     void createParameters();
     void setSmootherSampleRates (double sampleRate);
     void prepareReverb();

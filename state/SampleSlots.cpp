@@ -1,0 +1,310 @@
+#include "VemoProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double longestLoadableSeconds = 20.0;
+constexpr double longestPlayedSeconds = 10.0;
+// Beyond the highest rate any interface runs at, a header is not believable.
+constexpr double highestSampleRate = 768000.0;
+
+bool namesAFile (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+
+// The characters after the last backslash (a stored path may come from Windows).
+juce::String fileNameOf (const juce::String& path)
+{
+    const auto full = juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName() : path;
+    return full.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
+}
+} // namespace
+
+//==============================================================================
+void VemoProcessor::holdProcessing()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    if (processingHolds++ == 0)
+        suspendProcessing (true);
+}
+
+void VemoProcessor::releaseProcessing()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    if (processingHolds > 0 && --processingHolds == 0)
+        suspendProcessing (false);
+}
+
+namespace
+{
+struct ProcessingHold
+{
+    explicit ProcessingHold (VemoProcessor& p) : processor (p) { processor.holdProcessing(); }
+    ~ProcessingHold() { processor.releaseProcessing(); }
+    VemoProcessor& processor;
+};
+} // namespace
+
+//==============================================================================
+std::unique_ptr<juce::AudioFormatReader> VemoProcessor::openSampleReader (const juce::File& file)
+{
+    const auto path = file.getFullPathName().toLowerCase();
+    juce::AudioFormat* format = nullptr;
+    if (path.endsWith (".wav"))
+        format = &wavFormat;
+    else if (path.endsWith (".aiff") || path.endsWith (".aif"))
+        format = &aiffFormat;
+    if (format == nullptr)
+        return nullptr;
+
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+    if (! stream->openedOk())
+        return nullptr;
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+    return reader;
+}
+
+bool VemoProcessor::readerLooksPlayable (const juce::AudioFormatReader& reader) noexcept
+{
+    return std::isfinite (reader.sampleRate) && reader.sampleRate > 0.0 && reader.sampleRate <= highestSampleRate
+           && reader.lengthInSamples > 0 && reader.numChannels > 0;
+}
+
+int VemoProcessor::selectedSlotMask() const noexcept
+{
+    switch (sampleMode.load())
+    {
+        case 0: return 1;
+        case 1: return 2;
+        default: return 3;
+    }
+}
+
+void VemoProcessor::stopAllNotes()
+{
+    for (int section = 0; section < 2; ++section)
+    {
+        if (auto* synth = noiseSynths[(size_t) section].get())
+            synth->allNotesOff (0, false);
+        if (auto* synth = sampleSynths[(size_t) section].get())
+            synth->allNotesOff (0, false);
+    }
+}
+
+void VemoProcessor::installSampleSound (int slot)
+{
+    auto* synth = sampleSynths[(size_t) slot].get();
+    auto* reader = sampleReaders[(size_t) slot].get();
+    if (synth == nullptr || reader == nullptr)
+        return;
+
+    synth->clearSounds();
+    synth->addSound (new vornik::SampleSound ("sound", *reader, sectionKeys (slot, noteSplit), slot == 0 ? noteShort : noteLong,
+                                              0.0001, 0.0001, longestPlayedSeconds));
+}
+
+//==============================================================================
+bool VemoProcessor::loadSampleIntoSlot (const juce::String& path, int slot)
+{
+    if (slot != 0 && slot != 1)
+        return false;
+
+    const juce::ScopedLock sl (slotLock);
+    samplePaths[(size_t) slot] = path;
+
+    if (! namesAFile (path))
+    {
+        clearSampleSlot (slot);
+        return false;
+    }
+
+    ProcessingHold hold (*this);
+    auto& reader = sampleReaders[(size_t) slot];
+    // A file the loader cannot read is refused; the previous file's reader must not
+    // stay behind to play in its place.
+    reader = openSampleReader (juce::File (path));
+
+    const bool playable = reader != nullptr && readerLooksPlayable (*reader)
+                          && (double) reader->lengthInSamples / reader->sampleRate <= longestLoadableSeconds;
+    if (! playable)
+    {
+        reader.reset();
+        clearSampleSlot (slot);
+        return false;
+    }
+
+    stopAllNotes();
+
+    // The file may have changed or gone while the first reader looked at it.
+    reader = namesAFile (path) ? openSampleReader (juce::File (path)) : nullptr;
+    if (reader == nullptr || ! readerLooksPlayable (*reader) || sampleSynths[(size_t) slot] == nullptr)
+        return false;
+
+    installSampleSound (slot);
+    return true;
+}
+
+void VemoProcessor::clearSampleSlot (int slot)
+{
+    if (slot != 0 && slot != 1)
+        return;
+
+    const juce::ScopedLock sl (slotLock);
+    ProcessingHold hold (*this);
+    samplePaths[(size_t) slot].clear();
+    if (auto* synth = sampleSynths[(size_t) slot].get())
+        synth->clearSounds();
+}
+
+void VemoProcessor::setSlotParameter (int index, float value)
+{
+    if (auto* parameter = getParameterByIndex (index))
+    {
+        parameter->setValue (value);
+        parameter->sendValueChangedMessageToListeners (value);
+    }
+}
+
+bool VemoProcessor::linkSampleSlots()
+{
+    const juce::ScopedLock sl (slotLock);
+    linkBackup.pitch = getParameterValue (ParameterIndex::samplePitch2);
+    linkBackup.gain = getParameterValue (ParameterIndex::sampleGain2);
+    linkBackup.start = getParameterValue (ParameterIndex::sampleStart2);
+    linkBackup.loop = loopSlot2;
+    linkBackup.path = samplePaths[1];
+
+    samplePaths[1] = samplePaths[0];
+    setSlotParameter (ParameterIndex::samplePitch2, getParameterValue (ParameterIndex::samplePitch));
+    setSlotParameter (ParameterIndex::sampleGain2, getParameterValue (ParameterIndex::sampleGain));
+    setSlotParameter (ParameterIndex::sampleStart2, getParameterValue (ParameterIndex::sampleStart));
+    setSampleLoop (loopSlot1, 1);
+    return loadSampleIntoSlot (samplePaths[0], 1);
+}
+
+void VemoProcessor::unlinkSampleSlots()
+{
+    const juce::ScopedLock sl (slotLock);
+    setSlotParameter (ParameterIndex::samplePitch2, linkBackup.pitch);
+    setSlotParameter (ParameterIndex::sampleGain2, linkBackup.gain);
+    setSlotParameter (ParameterIndex::sampleStart2, linkBackup.start);
+    setSampleLoop (linkBackup.loop, 1);
+    samplePaths[1] = linkBackup.path;
+    reloadSampleSlots (2);
+}
+
+void VemoProcessor::reloadSampleSlots (int slotMask, const std::function<bool()>& shouldStop)
+{
+    const juce::ScopedLock sl (slotLock);
+    if (shouldStop && shouldStop())
+        return;
+
+    ProcessingHold hold (*this);
+    stopAllNotes();
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if ((slotMask & (1 << slot)) == 0)
+            continue;
+
+        const auto& path = samplePaths[(size_t) slot];
+        auto& reader = sampleReaders[(size_t) slot];
+        reader = namesAFile (path) ? openSampleReader (juce::File (path)) : nullptr;
+        if (reader != nullptr && ! readerLooksPlayable (*reader))
+            reader.reset();
+
+        // A slot that cannot be opened keeps its previous sound, and the next slot waits.
+        if (reader == nullptr || sampleSynths[(size_t) slot] == nullptr)
+            break;
+        installSampleSound (slot);
+    }
+}
+
+void VemoProcessor::startBackgroundReload (int slotMask)
+{
+    sampleLoader.requestReload (slotMask < 0 ? selectedSlotMask() : slotMask);
+}
+
+//==============================================================================
+void VemoProcessor::askToLocateMissingSample (int slot, const juce::String& missingPath)
+{
+    const auto name = fileNameOf (missingPath);
+    const auto fullPath = juce::File::isAbsolutePath (missingPath) ? juce::File (missingPath).getFullPathName() : missingPath;
+
+    // The box may be asked for from the host's thread or during construction; it is
+    // always shown on the message thread, and only while this processor lives.
+    juce::WeakReference<VemoProcessor> weakThis (this);
+    juce::MessageManager::callAsync ([weakThis, slot, name, fullPath] {
+        auto* processor = weakThis.get();
+        if (processor == nullptr)
+            return;
+
+        if (processor->showMissingSampleBox)
+        {
+            processor->showMissingSampleBox (slot, name, fullPath);
+            return;
+        }
+
+        const auto message = juce::translate ("The sample") + " \"" + name + "\" " + juce::translate ("doesn't exists.") + "\n\n"
+                             + juce::translate ("Original path:") + " " + fullPath + "\n\n" + juce::translate ("Do you want to locate it?");
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, juce::translate ("Sample not found"), message, {}, {},
+                                            nullptr,
+                                            juce::ModalCallbackFunction::create ([weakThis, slot, name] (int result) {
+                                                if (slot == 0)
+                                                    onSampleNotFoundSlot0 (result, weakThis.get(), name);
+                                                else
+                                                    onSampleNotFoundSlot1 (result, weakThis.get(), name);
+                                            }));
+    });
+}
+
+void VemoProcessor::onSampleNotFoundSlot0 (int result, VemoProcessor* processor, const juce::String& fileName)
+{
+    if (result != 0 && processor != nullptr)
+        processor->requestLocate (0, fileName);
+}
+
+void VemoProcessor::onSampleNotFoundSlot1 (int result, VemoProcessor* processor, const juce::String& fileName)
+{
+    if (result != 0 && processor != nullptr)
+        processor->requestLocate (1, fileName);
+}
+
+void VemoProcessor::requestLocate (int slot, const juce::String& fileName)
+{
+    const auto slot0Path = samplePaths[0];
+    const auto startFolder = juce::File::isAbsolutePath (slot0Path) ? juce::File (slot0Path).getParentDirectory() : juce::File();
+
+    // Both formats load, so both are offered.
+    locateChooser = std::make_unique<juce::FileChooser> (juce::translate ("Locate") + " " + fileName + "...", startFolder,
+                                                         "*.wav;*.aif;*.aiff");
+    juce::WeakReference<VemoProcessor> weakThis (this);
+    locateChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                [weakThis, slot] (const juce::FileChooser& chooser) {
+                                    if (auto* processor = weakThis.get())
+                                        processor->onLocateResult (slot, chooser.getResult());
+                                });
+}
+
+void VemoProcessor::onLocateResult (int slot, const juce::File& chosen)
+{
+    if (slot != 0 && slot != 1)
+        return;
+
+    if (chosen != juce::File() && chosen.existsAsFile())
+    {
+        {
+            const juce::ScopedLock sl (slotLock);
+            samplePaths[(size_t) slot] = chosen.getFullPathName();
+        }
+        // The located slot is reloaded whichever slots the sample mode selects: a
+        // located file that never loads would be the user's work lost.
+        startBackgroundReload (1 << slot);
+    }
+    else
+    {
+        clearSampleSlot (slot);
+    }
+}

@@ -1,0 +1,375 @@
+// The sample layer: files the tests write, loaded into the slots and measured as rendered.
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "TestAudio.h"
+#include "TestSamples.h"
+#include "VemoProcessor.h"
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+std::unique_ptr<VemoProcessor> makeSampleProcessor()
+{
+    auto processor = std::make_unique<VemoProcessor>();
+    processor->setRateAndBufferSizeDetails (rate, 512);
+    processor->prepareToPlay (rate, 512);
+    auto& p = *processor;
+    p.getParameters()[ParameterIndex::randomness]->setValue (0.0f);
+    p.getParameters()[ParameterIndex::noisePower]->setValue (0.0f); // the sample layer alone
+    p.getParameters()[ParameterIndex::filterPower]->setValue (0.0f);
+    p.getParameters()[ParameterIndex::crusherPower]->setValue (0.0f);
+    p.getParameters()[ParameterIndex::decayShort]->setValue (1.0f);
+    p.getParameters()[ParameterIndex::decayLong]->setValue (1.0f);
+    return processor;
+}
+
+void setParameter (VemoProcessor& p, int index, float value) { p.getParameters()[index]->setValue (value); }
+
+// Frequency from the rising zero crossings of a range of one channel.
+double measuredFrequency (const juce::AudioBuffer<float>& audio, int start, int count, int channel = 0)
+{
+    const float* x = audio.getReadPointer (channel);
+    int first = -1, last = -1, crossings = 0;
+    for (int i = start + 1; i < start + count; ++i)
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            if (first < 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+}
+
+int lastAudibleSample (const juce::AudioBuffer<float>& audio)
+{
+    for (int i = audio.getNumSamples() - 1; i >= 0; --i)
+        if (std::abs (audio.getSample (0, i)) > 1.0e-6f)
+            return i;
+    return -1;
+}
+
+class SampleSlots : public testing::Test
+{
+protected:
+    juce::File folder = TestSamples::freshFolder (testing::UnitTest::GetInstance()->current_test_info()->name());
+
+    juce::File sineFile (const juce::String& name, double frequency, double seconds, int channels = 1, double fileRate = rate)
+    {
+        auto file = folder.getChildFile (name);
+        EXPECT_TRUE (TestSamples::write (file, channels, fileRate, (int) (seconds * fileRate), TestSamples::sine (frequency, fileRate)));
+        return file;
+    }
+};
+} // namespace
+
+TEST_F (SampleSlots, UntunedSamplePlaysAtItsOwnPitchOnAnyKeyOfItsSection)
+{
+    auto p = makeSampleProcessor();
+    ASSERT_TRUE (p->loadSampleIntoSlot (sineFile ("a441.wav", 441.0, 1.0).getFullPathName(), 0));
+
+    for (int note : { 20, 48, 59 })
+    {
+        const auto audio = TestAudio::render (*p, TestAudio::noteOn (note), 22050);
+        EXPECT_NEAR (measuredFrequency (audio, 2000, 15000), 441.0, 2.0) << "note " << note;
+    }
+    // Slot 1 has no file, so the long section stays silent.
+    EXPECT_EQ (TestAudio::peak (TestAudio::render (*p, TestAudio::noteOn (72), 8192)), 0.0f);
+}
+
+TEST_F (SampleSlots, TunedRootNotePlaysItsOwnPitchAndAnOctaveUpDoublesTheRate)
+{
+    auto p = makeSampleProcessor();
+    p->setTuned (true);
+    ASSERT_TRUE (p->loadSampleIntoSlot (sineFile ("a441.wav", 441.0, 1.0).getFullPathName(), 1));
+
+    const struct
+    {
+        int note;
+        double frequency;
+    } cases[] = { { 72, 441.0 }, { 84, 882.0 }, { 60, 220.5 } };
+    for (const auto& c : cases)
+    {
+        const auto audio = TestAudio::render (*p, TestAudio::noteOn (c.note), 22050);
+        EXPECT_NEAR (measuredFrequency (audio, 2000, 15000), c.frequency, c.frequency * 0.005) << "note " << c.note;
+    }
+}
+
+TEST_F (SampleSlots, SamplePitchShiftsByFortyEightTimesTheValueLessTwentyFour)
+{
+    auto p = makeSampleProcessor();
+    ASSERT_TRUE (p->loadSampleIntoSlot (sineFile ("a441.wav", 441.0, 1.0).getFullPathName(), 0));
+    const struct
+    {
+        float value;
+        double semitones;
+    } cases[] = { { 0.75f, 12.0 }, { 0.25f, -12.0 }, { 0.5f + 7.0f / 48.0f, 7.0 } };
+    for (const auto& c : cases)
+    {
+        setParameter (*p, ParameterIndex::samplePitch, c.value);
+        const auto audio = TestAudio::render (*p, TestAudio::noteOn (48), 22050);
+        const double expected = 441.0 * std::pow (2.0, c.semitones / 12.0);
+        EXPECT_NEAR (measuredFrequency (audio, 2000, 15000), expected, expected * 0.005) << c.value;
+    }
+}
+
+TEST_F (SampleSlots, StartPointAndTheEndOfTheFile)
+{
+    auto p = makeSampleProcessor();
+    ASSERT_TRUE (p->loadSampleIntoSlot (sineFile ("half.wav", 441.0, 1.0).getFullPathName(), 1));
+
+    // Without loop the hit ends with the file, exactly, whatever the envelope would allow.
+    auto audio = TestAudio::render (*p, TestAudio::noteOn (72), 88200);
+    EXPECT_NEAR (lastAudibleSample (audio), 44100, 3);
+
+    setParameter (*p, ParameterIndex::sampleStart2, 0.5f);
+    audio = TestAudio::render (*p, TestAudio::noteOn (72), 88200);
+    EXPECT_NEAR (lastAudibleSample (audio), 22050, 3) << "starting halfway leaves half the file";
+
+    setParameter (*p, ParameterIndex::sampleStart2, 1.0f);
+    audio = TestAudio::render (*p, TestAudio::noteOn (72), 88200);
+    EXPECT_NEAR (lastAudibleSample (audio), 441, 3) << "the start stops at 0.99 of the file";
+}
+
+TEST_F (SampleSlots, LoopReturnsToTheStartPointNotToTheBeginning)
+{
+    auto p = makeSampleProcessor();
+    // The first half is silent: a loop back to 0 would leave gaps.
+    auto file = folder.getChildFile ("gap.wav");
+    ASSERT_TRUE (TestSamples::write (file, 1, rate, 8820, [] (int, int i) {
+        return i < 4410 ? 0.0f : 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 441.0 * i / rate);
+    }));
+    ASSERT_TRUE (p->loadSampleIntoSlot (file.getFullPathName(), 1));
+    p->setSampleLoop (true, 1);
+    setParameter (*p, ParameterIndex::sampleStart2, 0.5f);
+
+    const auto audio = TestAudio::render (*p, TestAudio::noteOn (72), 44100);
+    const auto windows = TestAudio::envelope (audio, 0, 441);
+    for (size_t w = 1; w + 20 < windows.size(); ++w)
+        ASSERT_GT (windows[w], 1.0e-3) << "window " << w << " of a loop that should never fall silent";
+}
+
+TEST_F (SampleSlots, SampleGainAtFullIsFourTimesUnity)
+{
+    auto renderAt = [this] (float gain) {
+        auto p = makeSampleProcessor();
+        EXPECT_TRUE (p->loadSampleIntoSlot (sineFile ("g.wav", 441.0, 0.5).getFullPathName(), 0));
+        setParameter (*p, ParameterIndex::sampleGain, gain);
+        p->sampleGains[0].jumpToTarget();
+        return TestAudio::rms (TestAudio::render (*p, TestAudio::noteOn (48), 8192), 0, 1000, 4000);
+    };
+    EXPECT_NEAR (renderAt (1.0f) / renderAt (0.71f), 4.0, 0.01);
+}
+
+TEST_F (SampleSlots, MonoFileFeedsBothChannelsAndStereoKeepsThem)
+{
+    auto p = makeSampleProcessor();
+    ASSERT_TRUE (p->loadSampleIntoSlot (sineFile ("mono.aif", 441.0, 0.5).getFullPathName(), 0));
+    auto audio = TestAudio::render (*p, TestAudio::noteOn (48), 8192);
+    EXPECT_GT (TestAudio::peak (audio), 0.01f);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_EQ (audio.getSample (0, i), audio.getSample (1, i));
+
+    auto stereo = folder.getChildFile ("stereo.AIFF"); // endings compare ignoring case
+    ASSERT_TRUE (TestSamples::write (stereo, 4, rate, 22050, [] (int channel, int) { return channel == 0 ? 0.5f : (channel == 1 ? -0.25f : 0.9f); }));
+    ASSERT_TRUE (p->loadSampleIntoSlot (stereo.getFullPathName(), 0));
+    auto* sound = dynamic_cast<vornik::SampleSound*> (p->sampleSynths[0]->getSound (0).get());
+    ASSERT_NE (sound, nullptr);
+    EXPECT_EQ (sound->getAudioData().getNumChannels(), 2) << "of four channels the first two are kept";
+    audio = TestAudio::render (*p, TestAudio::noteOn (48), 8192);
+    EXPECT_GT (audio.getSample (0, 2000), 0.0f);
+    EXPECT_LT (audio.getSample (1, 2000), 0.0f);
+}
+
+TEST_F (SampleSlots, TwentySecondsLoadsLongerIsRefusedAndTenSecondsArePlayed)
+{
+    const double fileRate = 8000.0; // small files, same durations
+    auto p = makeSampleProcessor();
+
+    const auto twenty = sineFile ("twenty.wav", 100.0, 20.0, 1, fileRate);
+    EXPECT_TRUE (p->loadSampleIntoSlot (twenty.getFullPathName(), 0));
+    auto* sound = dynamic_cast<vornik::SampleSound*> (p->sampleSynths[0]->getSound (0).get());
+    ASSERT_NE (sound, nullptr);
+    EXPECT_EQ (sound->getLength(), 80000) << "only the first 10 seconds are kept";
+
+    const auto longer = sineFile ("longer.wav", 100.0, 20.5, 1, fileRate);
+    EXPECT_FALSE (p->loadSampleIntoSlot (longer.getFullPathName(), 0));
+    EXPECT_TRUE (p->samplePaths[0].isEmpty());
+    EXPECT_EQ (p->sampleSynths[0]->getNumSounds(), 0);
+
+    // The background reload does not check the length: a long file plays its first 10 s.
+    p->samplePaths[0] = longer.getFullPathName();
+    p->reloadSampleSlots (1);
+    ASSERT_EQ (p->sampleSynths[0]->getNumSounds(), 1);
+}
+
+TEST_F (SampleSlots, BrokenAndUnreadableFilesAreRefusedAndClearTheSlot)
+{
+    auto p = makeSampleProcessor();
+    const auto good = sineFile ("good.wav", 441.0, 0.5);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> make;
+    };
+    const Case cases[] = {
+        { "rate-zero.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 0, 1, 2000, 2000); } },
+        { "length-zero.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 44100, 1, 0, 0); } },
+        { "absurd-rate.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 0xFFFFFFF0u, 1, 2000, 2000); } },
+        { "huge-claimed-length.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 44100, 2, 0xFFFFFFF0u, 2000); } },
+        { "not-audio.wav", [] (const juce::File& f) { f.replaceWithText ("this is not a sound file"); } },
+        { "empty.aiff", [] (const juce::File& f) { f.create(); } },
+        { "good-but-renamed.txt", [&good] (const juce::File& f) { good.copyFileTo (f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (p->loadSampleIntoSlot (good.getFullPathName(), 0));
+        const auto bad = folder.getChildFile (c.name);
+        c.make (bad);
+        EXPECT_FALSE (p->loadSampleIntoSlot (bad.getFullPathName(), 0)) << c.name;
+        EXPECT_TRUE (p->samplePaths[0].isEmpty()) << c.name;
+        EXPECT_EQ (TestAudio::peak (TestAudio::render (*p, TestAudio::noteOn (48), 4096)), 0.0f)
+            << c.name << ": the previous file must not go on playing";
+    }
+
+    EXPECT_FALSE (p->loadSampleIntoSlot (folder.getFullPathName(), 0)) << "a folder";
+    EXPECT_FALSE (p->loadSampleIntoSlot (folder.getChildFile ("missing.wav").getFullPathName(), 0));
+    EXPECT_FALSE (p->loadSampleIntoSlot ("relative.wav", 0));
+}
+
+TEST_F (SampleSlots, BothModePlaysSlotZerosFileAndUnlinkingRestoresSlotOne)
+{
+    auto p = makeSampleProcessor();
+    const auto low = sineFile ("low.wav", 300.0, 1.0);
+    const auto high = sineFile ("high.wav", 1200.0, 1.0);
+    p->sampleMode = 0;
+    ASSERT_TRUE (p->loadSampleIntoSlot (low.getFullPathName(), 0));
+    ASSERT_TRUE (p->loadSampleIntoSlot (high.getFullPathName(), 1));
+    setParameter (*p, ParameterIndex::samplePitch2, 0.6f);
+    setParameter (*p, ParameterIndex::sampleGain2, 0.5f);
+    setParameter (*p, ParameterIndex::sampleStart2, 0.1f);
+    p->setSampleLoop (true, 1);
+
+    p->sampleMode = 2;
+    ASSERT_TRUE (p->linkSampleSlots());
+    EXPECT_EQ (p->samplePaths[1], low.getFullPathName());
+    EXPECT_FLOAT_EQ (p->getParameterValue (ParameterIndex::samplePitch2), 0.5f);
+    EXPECT_FALSE (p->loopSlot2.load());
+    auto audio = TestAudio::render (*p, TestAudio::noteOn (72), 22050);
+    EXPECT_NEAR (measuredFrequency (audio, 2000, 15000), 300.0, 2.0) << "the long section plays slot 0's file";
+
+    p->sampleMode = 1;
+    p->unlinkSampleSlots();
+    EXPECT_EQ (p->samplePaths[1], high.getFullPathName());
+    EXPECT_FLOAT_EQ (p->getParameterValue (ParameterIndex::samplePitch2), 0.6f);
+    EXPECT_FLOAT_EQ (p->getParameterValue (ParameterIndex::sampleGain2), 0.5f);
+    EXPECT_FLOAT_EQ (p->getParameterValue (ParameterIndex::sampleStart2), 0.1f);
+    EXPECT_TRUE (p->loopSlot2.load());
+    setParameter (*p, ParameterIndex::samplePitch2, 0.5f);
+    setParameter (*p, ParameterIndex::sampleStart2, 0.0f);
+    audio = TestAudio::render (*p, TestAudio::noteOn (72), 22050);
+    EXPECT_NEAR (measuredFrequency (audio, 2000, 15000), 1200.0, 6.0);
+}
+
+TEST_F (SampleSlots, PostFilterMovesTheLayerBehindTheFilter)
+{
+    auto renderWith = [this] (float postFilter) {
+        auto p = makeSampleProcessor();
+        setParameter (*p, ParameterIndex::filterPower, 1.0f);
+        setParameter (*p, ParameterIndex::samplePostFilter, postFilter);
+        EXPECT_TRUE (p->loadSampleIntoSlot (sineFile ("bass.wav", 150.0, 0.5).getFullPathName(), 0));
+        return TestAudio::rms (TestAudio::render (*p, TestAudio::noteOn (48), 8192), 0, 2000, 4000);
+    };
+    const double pre = renderWith (0.0f), post = renderWith (1.0f);
+    EXPECT_GT (TestAudio::toDecibels (post / pre), 30.0) << "the 5.48 kHz filter removes a 150 Hz tone only before it";
+}
+
+TEST_F (SampleSlots, SuspensionsNestAcrossLoads)
+{
+    auto p = makeSampleProcessor();
+    p->holdProcessing();
+    ASSERT_TRUE (p->loadSampleIntoSlot (sineFile ("n.wav", 441.0, 0.2).getFullPathName(), 0));
+    p->clearSampleSlot (1);
+    EXPECT_TRUE (p->isSuspended()) << "a load that ends must not resume what another hold keeps suspended";
+    p->releaseProcessing();
+    EXPECT_FALSE (p->isSuspended());
+}
+
+TEST_F (SampleSlots, LocatedSlotOneFileLoadsWhicheverSampleModeIsSelected)
+{
+    auto p = makeSampleProcessor();
+    p->sampleMode = 0;
+    const auto located = sineFile ("located.wav", 441.0, 0.5);
+    p->onLocateResult (1, located);
+    for (int wait = 0; wait < 500 && ! p->getSampleLoader().isIdle(); ++wait)
+        juce::Thread::sleep (10);
+    EXPECT_EQ (p->samplePaths[1], located.getFullPathName());
+    EXPECT_EQ (p->sampleSynths[1]->getNumSounds(), 1);
+
+    p->onLocateResult (0, juce::File()); // cancelled
+    EXPECT_TRUE (p->samplePaths[0].isEmpty());
+}
+
+// An audio thread that renders as a host's does (under the callback lock, silent while
+// suspended) while another thread keeps changing the slots.
+TEST_F (SampleSlots, SurvivesLoadsClearsLinksAndReloadsWhileRendering)
+{
+    const auto a = sineFile ("a.wav", 441.0, 0.3, 2);
+    const auto b = sineFile ("b.aiff", 600.0, 0.2);
+    auto p = makeSampleProcessor();
+    p->setMono (false);
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        int n = 0;
+        while (running)
+        {
+            midi.clear();
+            if (++n % 8 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, n % 2 ? 40 : 80, (juce::uint8) 100), 0);
+            const juce::ScopedLock sl (p->getCallbackLock());
+            if (p->isSuspended())
+                buffer.clear();
+            else
+                p->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+            ++blocks;
+        }
+    });
+
+    juce::Random random (7);
+    for (int i = 0; i < 150; ++i)
+    {
+        switch (random.nextInt (6))
+        {
+            case 0: p->loadSampleIntoSlot (a.getFullPathName(), random.nextInt (2)); break;
+            case 1: p->loadSampleIntoSlot (b.getFullPathName(), random.nextInt (2)); break;
+            case 2: p->clearSampleSlot (random.nextInt (2)); break;
+            case 3: p->sampleMode = 2; p->linkSampleSlots(); break;
+            case 4: p->sampleMode = 0; p->unlinkSampleSlots(); break;
+            default: p->startBackgroundReload(); break;
+        }
+    }
+    p->startBackgroundReload();
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 10);
+
+    // Destroyed in the middle of a reload: the reload finishes before anything goes.
+    p->samplePaths[0] = a.getFullPathName();
+    p->samplePaths[1] = b.getFullPathName();
+    p->startBackgroundReload();
+    p.reset();
+}

@@ -1,5 +1,7 @@
 // Real-time factors of processBlock: seconds of audio rendered per CPU second.
 // Run: vemo_bench --benchmark_counters_tabular=true
+#include <cstdlib>
+
 #include <benchmark/benchmark.h>
 
 #include <juce_events/juce_events.h>
@@ -151,6 +153,13 @@ void registerScenario (const Scenario& scenario)
 
 int main (int argc, char** argv)
 {
+    // Processors read and create their settings files; a benchmark run keeps them
+    // out of the user's documents.
+    const auto home = juce::File::createTempFile ("vemo-bench-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_DOCUMENTS_DIR");
+
     juce::ScopedJuceInitialiser_GUI juce;
     registerScenario ({ "Idle", idle, false });
     registerScenario ({ "OneHit", oneHit, true });
@@ -168,5 +177,6 @@ int main (int argc, char** argv)
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    home.deleteRecursively();
     return 0;
 }

@@ -22,6 +22,16 @@ VemoProcessor::VemoProcessor()
     currentPresetPath = FixedTexts::initialPresetPath();
     setBypassed (false);
 
+    noteSplit = 60;
+    noteShort = 48;
+    noteLong = 72;
+    tuned = false;
+    velocitySensitive = false;
+    velocityCurve = 0;
+    oneShot = true;
+    mono = true;
+    loadGlobalSettings();
+
     moduleOrder[0] = 0;
     moduleOrder[1] = 1;
     moduleOrder[2] = 2;
@@ -41,6 +51,8 @@ VemoProcessor::VemoProcessor()
     setSampleLoop (false, 1);
     setEnvelopeLinear (true, 0);
     setEnvelopeLinear (true, 1);
+    if (customSampleFolder.isEmpty())
+        customSampleFolder = settingsStore.getSamplesFolder();
 
     prepareReverb();
     for (int index = 0; index < 9; ++index)
@@ -52,6 +64,7 @@ VemoProcessor::VemoProcessor()
     lfoDestination = 0;
 
     createParameters();
+    loadInitPreset();
 }
 
 VemoProcessor::~VemoProcessor()
@@ -243,30 +256,6 @@ void VemoProcessor::prepareScratchBuffers (int numSamples)
 }
 
 juce::AudioProcessorEditor* VemoProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
-
-//==============================================================================
-void VemoProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    juce::XmlElement state ("Vemo_SETTINGS");
-    for (auto* parameter : parameterTable)
-        state.setAttribute (parameter->getName (50).removeCharacters (" "), (double) parameter->getValue());
-    copyXmlToBinary (state, destData);
-}
-
-void VemoProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto state = getXmlFromBinary (data, sizeInBytes);
-    if (state == nullptr || ! state->hasTagName ("Vemo_SETTINGS"))
-        return;
-    for (auto* parameter : parameterTable)
-    {
-        const auto attribute = parameter->getName (50).removeCharacters (" ");
-        auto value = (float) state->getDoubleAttribute (attribute, parameter->getDefaultValue());
-        if (! std::isfinite (value))
-            value = parameter->getDefaultValue();
-        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
-    }
-}
 
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VemoProcessor(); }

@@ -91,6 +91,20 @@ public:
     void setMono (bool on);
 
     //==========================================================================
+    // State: the element that carries the whole sound, and the ways it travels.
+    static juce::String stateTag();
+    std::unique_ptr<juce::XmlElement> createStateXml();
+    // Returns whether the element was applied (it is null or has another tag otherwise).
+    bool applyStateXml (const juce::XmlElement* state, bool isPreset);
+    bool loadPresetFile (const juce::String& path);
+    // Empty on success, else the text to show.
+    juce::String savePresetFile (const juce::String& path);
+    juce::String getInitPresetPath();
+    void loadInitPreset();
+    void copyStateToClipboard();
+    void pasteStateFromClipboard();
+
+    //==========================================================================
     // Sample slots (slot 0 plays in the short section, slot 1 in the long one)
     bool loadSampleIntoSlot (const juce::String& path, int slot);
     void clearSampleSlot (int slot);
@@ -123,6 +137,12 @@ public:
     std::unique_ptr<juce::AudioFormatReader> openSampleReader (const juce::File& file);
     // A header that gives no playable audio (rate, length, channels) is refused.
     static bool readerLooksPlayable (const juce::AudioFormatReader& reader) noexcept;
+
+    // Reads the maker-wide and the product settings into the processor (construction).
+    void loadGlobalSettings();
+    // Writes the window size, the limiter, the sample folder and the play settings to
+    // the product settings file; returns whether the file was written.
+    bool saveGlobalSettings();
 
     //==========================================================================
     // Synthesisers
@@ -250,6 +270,8 @@ public:
     static constexpr int voicesPerSynth = 16;
 
 private:
+    void applyEffectOrder (const juce::XmlElement& state);
+    void applySamplePaths (std::array<juce::String, 2> paths);
     void installSampleSound (int slot);
     void stopAllNotes();
     void requestLocate (int slot, const juce::String& fileName);

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "SettingsStore.h"
+
 // The maker's processor base: bypass, the preset and lock bookkeeping, the editor's
 // scale and refresh interval, and the maker-wide interface switches.
 class VornikProcessor : public virtual juce::AudioProcessor
@@ -29,7 +31,13 @@ public:
     int uiRefreshMs = 38;
     bool leftHandedMouse = false;
     bool accelerateGui = false;
+    SettingsStore settingsStore;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornikProcessor)
 };
+
+// Flips the maker-wide left-handed-mouse switch and stores it in the maker-wide file
+// through the given store (the editor's own); returns the new switch. The editor
+// hands the new switch on to its knobs and buttons.
+bool toggleLHMouseOption (VornikProcessor& processor, SettingsStore& store);

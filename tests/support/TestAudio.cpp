@@ -4,6 +4,12 @@
 
 #include "VemoProcessor.h"
 
+namespace juce
+{
+// The framework's own step of its message loop.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace TestAudio
 {
 juce::AudioBuffer<float> render (VemoProcessor& processor, const juce::MidiBuffer& events, int numSamples, int blockSize, int numChannels)
@@ -84,4 +90,12 @@ std::vector<double> envelope (const juce::AudioBuffer<float>& audio, int channel
 }
 
 double toDecibels (double gain) { return gain > 0.0 ? 20.0 * std::log10 (gain) : -300.0; }
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
 } // namespace TestAudio

@@ -27,4 +27,7 @@ double bandPower (const float* samples, int count, double frequency, double samp
 std::vector<double> envelope (const juce::AudioBuffer<float>& audio, int channel, int windowSize);
 
 double toDecibels (double gain);
+
+// Delivers the messages posted to the message thread (this thread, in the tests).
+void pumpMessages (int milliseconds);
 } // namespace TestAudio

@@ -1,0 +1,118 @@
+#include "VemoProcessor.h"
+
+#include "FixedTexts.h"
+
+namespace
+{
+// A preset is a few kilobytes; anything this large is not one of ours and is not
+// read into memory.
+constexpr juce::int64 largestPresetBytes = 8 * 1024 * 1024;
+constexpr int markerWindowBytes = 4096;
+// Clipboard text of a state is a few kilobytes too.
+constexpr int largestClipboardCharacters = 1024 * 1024;
+} // namespace
+
+void VemoProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = createStateXml();
+    state->setAttribute ("Preset", currentPresetPath);
+    state->setAttribute ("ParameterLock", lockedParametersText);
+    copyXmlToBinary (*state, destData);
+}
+
+void VemoProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto state = getXmlFromBinary (data, sizeInBytes);
+    if (state == nullptr)
+        return;
+
+    currentPresetPath = state->getStringAttribute ("Preset");
+    lockedParametersText = state->getStringAttribute ("ParameterLock");
+    lockedParameters.clear();
+    lockedParameters.addTokens (lockedParametersText, "|", "");
+    applyStateXml (state.get(), false);
+}
+
+//==============================================================================
+bool VemoProcessor::loadPresetFile (const juce::String& path)
+{
+    const juce::File file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > largestPresetBytes)
+        return false;
+
+    juce::MemoryBlock contents;
+    if (! file.loadFileAsData (contents) || contents.getSize() == 0)
+        return false;
+
+    // Only files that carry the marker near their start are ours.
+    const auto* bytes = static_cast<const char*> (contents.getData());
+    const size_t window = juce::jmin ((size_t) markerWindowBytes, contents.getSize());
+    const size_t textLength = (size_t) (std::find (bytes, bytes + window, '\0') - bytes);
+    if (! juce::String::fromUTF8 (bytes, (int) textLength).contains (FixedTexts::presetMarker()))
+        return false;
+
+    auto state = juce::parseXML (contents.toString());
+    // A preset that does not load must not look loaded.
+    if (! applyStateXml (state.get(), true))
+        return false;
+    currentPresetPath = file.getFullPathName();
+    return true;
+}
+
+juce::String VemoProcessor::savePresetFile (const juce::String& path)
+{
+    auto state = createStateXml();
+    const juce::File file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory())
+        return FixedTexts::presetSaveError();
+
+    // Written through a temporary file that replaces the old one only when complete.
+    if (! state->writeTo (file))
+        return FixedTexts::presetSaveError();
+    return {};
+}
+
+juce::String VemoProcessor::getInitPresetPath()
+{
+    return settingsStore.getPresetsFolder() + "/Init.qxp";
+}
+
+void VemoProcessor::loadInitPreset()
+{
+    holdProcessing();
+    const auto path = getInitPresetPath();
+
+    if (! juce::File (path).existsAsFile())
+    {
+        for (auto* parameter : getParameters())
+        {
+            const float value = parameter->getDefaultValue();
+            parameter->setValue (value);
+            parameter->sendValueChangedMessageToListeners (value);
+        }
+    }
+    else
+    {
+        loadPresetFile (path);
+        // From here on the Init preset's values are the defaults hosts and states fall back to.
+        for (auto* parameter : parameterTable)
+            if (parameter != nullptr)
+                parameter->setDefaultValue (parameter->getValue());
+    }
+    releaseProcessing();
+}
+
+//==============================================================================
+void VemoProcessor::copyStateToClipboard()
+{
+    juce::SystemClipboard::copyTextToClipboard (createStateXml()->toString());
+}
+
+void VemoProcessor::pasteStateFromClipboard()
+{
+    const auto text = juce::SystemClipboard::getTextFromClipboard();
+    if (text.isEmpty() || text.length() > largestClipboardCharacters)
+        return;
+    auto state = juce::parseXML (text);
+    applyStateXml (state.get(), false);
+}

@@ -1,0 +1,495 @@
+#include "SettingsStore.h"
+
+#include <algorithm>
+#include <string_view>
+#include <numeric>
+#include <vector>
+
+#include "FixedTexts.h"
+#include "PlatformFolders.h"
+
+namespace
+{
+const char* const makerRootTag = "QUENDRAFIX_GLOBAL_SETTINGS";
+const char* const customSamplesPathKey = "CustomSamplesPath";
+
+// A settings file is a single flat element with a few dozen attributes. These bounds
+// are far above anything the products write, and far below what would make the parser
+// recurse deeply, allocate without end or spend minutes on a damaged file.
+constexpr int maximumNesting = 64;
+constexpr int maximumElements = 4096;
+constexpr int maximumAttributes = 4096;
+constexpr int maximumEntityLength = 32;
+
+// Finds `token` at or after `from`; returns the position just behind it, or npos.
+size_t skipPast (const std::string_view text, size_t from, const std::string_view token)
+{
+    const auto found = text.find (token, from);
+    return found == std::string_view::npos ? found : found + token.size();
+}
+
+bool entityIsShort (const std::string_view text, size_t ampersand)
+{
+    const auto end = std::min (text.size(), ampersand + (size_t) maximumEntityLength);
+    return text.substr (ampersand, end - ampersand).find (';') != std::string_view::npos;
+}
+
+// A quick look over the text before the framework's parser sees it. The parser follows
+// nesting and entity definitions by recursion and rescans the text for every unfinished
+// entity reference, so a damaged or hostile file could exhaust the stack or stall the
+// message thread. The look errs on the side of refusing: a refused file reads as
+// unreadable, which the settings already handle.
+bool isSafeToParse (const juce::String& text)
+{
+    // Entity definitions are never written by the products, and only they can make
+    // the parser expand text recursively.
+    if (text.containsIgnoreCase ("<!ENTITY"))
+        return false;
+
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    int depth = 0, elements = 0, attributes = 0;
+    size_t i = 0;
+
+    while (i < bytes.size())
+    {
+        const char c = bytes[i];
+
+        if (c == '&')
+        {
+            if (! entityIsShort (bytes, i))
+                return false;
+
+            ++i;
+            continue;
+        }
+
+        if (c != '<')
+        {
+            ++i;
+            continue;
+        }
+
+        const auto rest = bytes.substr (i);
+
+        if (rest.rfind ("<!--", 0) == 0)
+            i = skipPast (bytes, i + 4, "-->");
+        else if (rest.rfind ("<![CDATA[", 0) == 0)
+            i = skipPast (bytes, i + 9, "]]>");
+        else if (rest.rfind ("<?", 0) == 0)
+            i = skipPast (bytes, i + 2, "?>");
+        else if (rest.rfind ("<!", 0) == 0)
+        {
+            // A document type declaration, with its own bracketed parts.
+            int open = 1;
+            for (i += 2; i < bytes.size() && open > 0; ++i)
+                open += bytes[i] == '<' ? 1 : (bytes[i] == '>' ? -1 : 0);
+
+            if (open > 0)
+                return false;
+        }
+        else if (rest.rfind ("</", 0) == 0)
+        {
+            depth = std::max (0, depth - 1);
+            i = skipPast (bytes, i + 2, ">");
+        }
+        else
+        {
+            if (++depth > maximumNesting || ++elements > maximumElements)
+                return false;
+
+            // Inside the tag: count attributes, step over quoted values.
+            for (++i; i < bytes.size(); ++i)
+            {
+                const char t = bytes[i];
+
+                if (t == '"' || t == '\'')
+                {
+                    for (++i; i < bytes.size() && bytes[i] != t; ++i)
+                        if (bytes[i] == '&' && ! entityIsShort (bytes, i))
+                            return false;
+                }
+                else if (t == '=')
+                {
+                    if (++attributes > maximumAttributes)
+                        return false;
+                }
+                else if (t == '/' && i + 1 < bytes.size() && bytes[i + 1] == '>')
+                {
+                    --depth;
+                    i += 2;
+                    break;
+                }
+                else if (t == '>')
+                {
+                    ++i;
+                    break;
+                }
+            }
+        }
+
+        if (i == std::string_view::npos)
+            return false;
+    }
+
+    return true;
+}
+
+// The document in a settings file, or null when the file cannot be used: not an
+// ordinary file, unreadable, too large, not XML.
+std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file)
+{
+    if (! PlatformFolders::isPlainFile (file))
+        return {};
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return {};
+
+    // One byte more than allowed tells a file that is too large from one that fits.
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, (ssize_t) SettingsStore::maximumFileBytes + 1);
+
+    if (bytes.isEmpty() || (juce::int64) bytes.getSize() > SettingsStore::maximumFileBytes)
+        return {};
+
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+
+    if (! isSafeToParse (text))
+        return {};
+
+    // Parsed from memory, without an input source, so that no reference inside the
+    // file can make the parser open other files.
+    juce::XmlDocument parser (text);
+    return parser.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> loadDocument (const juce::String& path, const juce::String& rootTag)
+{
+    const juce::File file (path);
+
+    if (path.isNotEmpty() && ! file.existsAsFile())
+        (void) file.create();
+
+    auto document = path.isNotEmpty() ? readSettingsDocument (file) : nullptr;
+
+    if (document == nullptr)
+        document = std::make_unique<juce::XmlElement> (rootTag);
+
+    return sortXmlAttributes (*document);
+}
+
+// Removes a temporary file that was not moved into place.
+struct TemporaryFileRemover
+{
+    juce::File file;
+
+    ~TemporaryFileRemover()
+    {
+        if (file.existsAsFile())
+            (void) file.deleteFile();
+    }
+};
+
+// Writes the document next to its file first and then moves it over the old one, so
+// that a failed or interrupted save leaves the old file (or none) rather than a
+// truncated one.
+bool writeSettingsDocument (const juce::XmlElement& document, const juce::String& path)
+{
+    if (path.isEmpty())
+        return false;
+
+    // A settings file kept elsewhere through a link is updated where it lives; the
+    // link itself stays.
+    juce::File target (path);
+
+    if (PlatformFolders::isLinkedFolder (target))
+        target = PlatformFolders::linkTarget (target);
+
+    // A folder, a device or a pipe in the file's place, or a file the user has made
+    // read-only, is left alone.
+    if (target.isDirectory())
+        return false;
+
+    if (target.exists() && (! PlatformFolders::isPlainFile (target) || PlatformFolders::isWriteProtected (target)))
+        return false;
+
+    juce::MemoryOutputStream text;
+    document.writeTo (text, juce::XmlElement::TextFormat());
+
+    const auto temporaryName = "." + target.getFileName() + "-"
+                             + juce::String::toHexString (juce::Random().nextInt()) + ".tmp";
+    const TemporaryFileRemover temporary { target.getSiblingFile (temporaryName).getNonexistentSibling (false) };
+
+    {
+        juce::FileOutputStream out (temporary.file);
+
+        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    if (temporary.file.getSize() != (juce::int64) text.getDataSize())
+        return false;
+
+    return PlatformFolders::replaceFile (temporary.file, target);
+}
+
+// A File for a path read from a settings file. The framework takes a path that is not
+// absolute as relative to the working folder; doing so here spares its debug check.
+juce::File fileFromSetting (const juce::String& path)
+{
+    if (path.isEmpty() || juce::File::isAbsolutePath (path))
+        return juce::File (path);
+
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+juce::String joined (const juce::String& base, const juce::String& tail)
+{
+    return juce::File (base + tail).getFullPathName();
+}
+} // namespace
+
+//==============================================================================
+juce::String resolveFolder (const juce::File& folder, bool create)
+{
+    auto resolved = folder;
+
+    if (PlatformFolders::isLinkedFolder (resolved))
+        resolved = PlatformFolders::linkTarget (resolved);
+
+    // A folder that cannot be created is reported by the file operations inside it.
+    if (create && (resolved.getFullPathName().isEmpty() || ! resolved.exists()))
+        (void) resolved.createDirectory();
+
+    return resolved.getFullPathName();
+}
+
+std::unique_ptr<juce::XmlElement> sortXmlAttributes (const juce::XmlElement& element)
+{
+    const int count = element.getNumAttributes();
+    std::vector<juce::String> names, values;
+    names.reserve ((size_t) count);
+    values.reserve ((size_t) count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        names.push_back (element.getAttributeName (i));
+        values.push_back (element.getAttributeValue (i));
+    }
+
+    std::vector<size_t> order (names.size());
+    std::iota (order.begin(), order.end(), size_t { 0 });
+    std::stable_sort (order.begin(), order.end(), [&names] (size_t a, size_t b)
+                      { return names[a].compareIgnoreCase (names[b]) < 0; });
+
+    auto sorted = std::make_unique<juce::XmlElement> (element.getTagName());
+
+    // Identical names sit next to each other in document order, so the first one seen
+    // carries the value of the name's first occurrence.
+    for (const auto index : order)
+        if (! sorted->hasAttribute (names[index]))
+            sorted->setAttribute (names[index], values[index]);
+
+    return sorted;
+}
+
+//==============================================================================
+SettingsStore::SettingsStore()
+    : productName (juce::String ("Vemo").removeCharacters (" ")),
+      makerName (juce::String ("Quendrafix").removeCharacters (" "))
+{
+}
+
+SettingsStore::~SettingsStore() = default;
+
+juce::XmlElement* SettingsStore::loadMakerSettings()
+{
+    makerSettings = loadDocument (getMakerSettingsFile(), makerRootTag);
+    return makerSettings.get();
+}
+
+juce::XmlElement* SettingsStore::loadProductSettings()
+{
+    productSettings = loadDocument (getProductSettingsFile(), productName + "_GLOBAL_SETTINGS");
+    return productSettings.get();
+}
+
+void SettingsStore::saveMakerSettings()
+{
+    if (auto* document = makerDocument())
+        (void) writeSettingsDocument (*document, getMakerSettingsFile());
+}
+
+bool SettingsStore::saveProductSettings()
+{
+    if (auto* document = productDocument())
+        return writeSettingsDocument (*document, getProductSettingsFile());
+
+    return false;
+}
+
+juce::XmlElement* SettingsStore::makerDocument()
+{
+    if (makerSettings == nullptr)
+        loadMakerSettings();
+
+    return makerSettings.get();
+}
+
+juce::XmlElement* SettingsStore::productDocument()
+{
+    if (productSettings == nullptr)
+        loadProductSettings();
+
+    return productSettings.get();
+}
+
+//==============================================================================
+bool SettingsStore::getMakerBool (const juce::String& key, bool defaultValue)
+{
+    auto* document = makerDocument();
+    return document != nullptr ? document->getBoolAttribute (key, defaultValue) : defaultValue;
+}
+
+juce::String SettingsStore::getMakerString (const juce::String& key, const juce::String& defaultValue)
+{
+    auto* document = makerDocument();
+    return document != nullptr ? document->getStringAttribute (key, defaultValue) : defaultValue;
+}
+
+void SettingsStore::setMakerInt (const juce::String& key, int value)
+{
+    if (auto* document = makerDocument())
+        document->setAttribute (key, value);
+}
+
+void SettingsStore::setMakerString (const juce::String& key, const juce::String& value)
+{
+    if (auto* document = makerDocument())
+        document->setAttribute (key, value);
+}
+
+bool SettingsStore::getProductBool (const juce::String& key, bool defaultValue)
+{
+    auto* document = productDocument();
+    return document != nullptr ? document->getBoolAttribute (key, defaultValue) : defaultValue;
+}
+
+int SettingsStore::getProductInt (const juce::String& key, int defaultValue)
+{
+    auto* document = productDocument();
+    return document != nullptr ? document->getIntAttribute (key, defaultValue) : defaultValue;
+}
+
+double SettingsStore::getProductDouble (const juce::String& key, double defaultValue)
+{
+    auto* document = productDocument();
+    return document != nullptr ? document->getDoubleAttribute (key, defaultValue) : defaultValue;
+}
+
+juce::String SettingsStore::getProductString (const juce::String& key, const juce::String& defaultValue)
+{
+    auto* document = productDocument();
+    return document != nullptr ? document->getStringAttribute (key, defaultValue) : defaultValue;
+}
+
+void SettingsStore::setProductInt (const juce::String& key, int value)
+{
+    if (auto* document = productDocument())
+        document->setAttribute (key, value);
+}
+
+void SettingsStore::setProductDouble (const juce::String& key, double value)
+{
+    if (auto* document = productDocument())
+        document->setAttribute (key, value);
+}
+
+void SettingsStore::setProductString (const juce::String& key, const juce::String& value, bool save)
+{
+    auto* document = productDocument();
+
+    if (document == nullptr)
+        return;
+
+    document->setAttribute (key, value);
+
+    if (save)
+        (void) saveProductSettings();
+}
+
+//==============================================================================
+juce::String SettingsStore::getDataRootFolder() const
+{
+    return resolveFolder (juce::File (PlatformFolders::commonDocumentsFolder() + "/" + makerName), true);
+}
+
+juce::String SettingsStore::getSettingsFolder() const
+{
+    return resolveFolder (juce::File (getDataRootFolder() + "/Settings"), true);
+}
+
+juce::String SettingsStore::getTempFolder() const
+{
+    return resolveFolder (juce::File (getDataRootFolder() + "/Temp"), true);
+}
+
+juce::String SettingsStore::getNewsFolder() const
+{
+    return resolveFolder (juce::File (getTempFolder() + "/News"), true);
+}
+
+juce::String SettingsStore::getMakerSettingsFile() const
+{
+    return joined (getSettingsFolder(), "/" + makerName + ".qxs");
+}
+
+juce::String SettingsStore::getProductSettingsFile() const
+{
+    return joined (getSettingsFolder(), "/" + productName + ".qxs");
+}
+
+juce::String SettingsStore::getNotificationsCacheFile() const
+{
+    return joined (getNewsFolder(), "/" + productName + ".qxn");
+}
+
+juce::String SettingsStore::getDefaultSamplesFolder() const
+{
+    return joined (getDataRootFolder(), FixedTexts::samplesSegment() + productName);
+}
+
+juce::String SettingsStore::getPresetsFolder() const
+{
+    return resolveFolder (juce::File (getDataRootFolder() + FixedTexts::presetsSegment() + productName), true);
+}
+
+juce::String SettingsStore::getCustomSamplesPath()
+{
+    // Always the value on disk now: another program may have set it meanwhile.
+    loadProductSettings();
+    auto value = getProductString (customSamplesPathKey, {});
+
+    // Whatever follows "||" is not ours; the folder is the part before it.
+    if (value.contains ("||"))
+    {
+        value = value.upToFirstOccurrenceOf ("||", false, false);
+        setProductString (customSamplesPathKey, value, true);
+    }
+
+    return value;
+}
+
+juce::String SettingsStore::getSamplesFolder()
+{
+    if (getCustomSamplesPath().isNotEmpty())
+        return resolveFolder (fileFromSetting (getCustomSamplesPath()), false);
+
+    return resolveFolder (juce::File (getDataRootFolder() + FixedTexts::samplesSegment() + productName), true);
+}

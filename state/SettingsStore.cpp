@@ -1,8 +1,8 @@
 #include "SettingsStore.h"
 
 #include <algorithm>
-#include <string_view>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "FixedTexts.h"
@@ -19,7 +19,6 @@ const char* const customSamplesPathKey = "CustomSamplesPath";
 constexpr int maximumNesting = 64;
 constexpr int maximumElements = 4096;
 constexpr int maximumAttributes = 4096;
-constexpr int maximumEntityLength = 32;
 
 // Finds `token` at or after `from`; returns the position just behind it, or npos.
 size_t skipPast (const std::string_view text, size_t from, const std::string_view token)
@@ -28,21 +27,16 @@ size_t skipPast (const std::string_view text, size_t from, const std::string_vie
     return found == std::string_view::npos ? found : found + token.size();
 }
 
-bool entityIsShort (const std::string_view text, size_t ampersand)
-{
-    const auto end = std::min (text.size(), ampersand + (size_t) maximumEntityLength);
-    return text.substr (ampersand, end - ampersand).find (';') != std::string_view::npos;
-}
-
 // A quick look over the text before the framework's parser sees it. The parser follows
-// nesting and entity definitions by recursion and rescans the text for every unfinished
-// entity reference, so a damaged or hostile file could exhaust the stack or stall the
-// message thread. The look errs on the side of refusing: a refused file reads as
-// unreadable, which the settings already handle.
+// nesting by recursion (a few hundred thousand levels overflow the stack), expands
+// entity definitions, and slows down with the square of the number of distinct
+// attribute names, so a damaged or hostile file could crash or stall the message
+// thread. The look errs on the side of refusing: a refused file reads as unreadable,
+// which the settings already handle.
 bool isSafeToParse (const juce::String& text)
 {
-    // Entity definitions are never written by the products, and only they can make
-    // the parser expand text recursively.
+    // The products never write entity definitions, and they are what would make the
+    // parser expand text into more text.
     if (text.containsIgnoreCase ("<!ENTITY"))
         return false;
 
@@ -52,18 +46,7 @@ bool isSafeToParse (const juce::String& text)
 
     while (i < bytes.size())
     {
-        const char c = bytes[i];
-
-        if (c == '&')
-        {
-            if (! entityIsShort (bytes, i))
-                return false;
-
-            ++i;
-            continue;
-        }
-
-        if (c != '<')
+        if (bytes[i] != '<')
         {
             ++i;
             continue;
@@ -104,9 +87,7 @@ bool isSafeToParse (const juce::String& text)
 
                 if (t == '"' || t == '\'')
                 {
-                    for (++i; i < bytes.size() && bytes[i] != t; ++i)
-                        if (bytes[i] == '&' && ! entityIsShort (bytes, i))
-                            return false;
+                    while (++i < bytes.size() && bytes[i] != t) {}
                 }
                 else if (t == '=')
                 {
@@ -135,7 +116,8 @@ bool isSafeToParse (const juce::String& text)
 }
 
 // The document in a settings file, or null when the file cannot be used: not an
-// ordinary file, unreadable, too large, not XML.
+// ordinary file (opening a pipe would wait for a writer forever), unreadable, too
+// large, not XML.
 std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file)
 {
     if (! PlatformFolders::isPlainFile (file))
@@ -148,7 +130,7 @@ std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file)
 
     // One byte more than allowed tells a file that is too large from one that fits.
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) SettingsStore::maximumFileBytes + 1);
+    in.readIntoMemoryBlock (bytes, SettingsStore::maximumFileBytes + 1);
 
     if (bytes.isEmpty() || (juce::int64) bytes.getSize() > SettingsStore::maximumFileBytes)
         return {};

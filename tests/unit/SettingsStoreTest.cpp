@@ -465,11 +465,6 @@ TEST_F (SettingsBadInput, UnusableContentGivesAFreshRootThatTheNextSaveReplaces)
         manyAttributes += " k" + std::to_string (i) + "=\"1\"";
     manyAttributes += "/>";
 
-    std::string looseAmpersands = "<Vemo_GLOBAL_SETTINGS Tuned=\"1\" A=\"";
-    for (int i = 0; i < 200000; ++i)
-        looseAmpersands += "&x";
-    looseAmpersands += ";\"/>";
-
     struct Case
     {
         const char* name;
@@ -485,7 +480,6 @@ TEST_F (SettingsBadInput, UnusableContentGivesAFreshRootThatTheNextSaveReplaces)
         { "too large", huge },
         { "deeply nested", deep },
         { "too many attributes", manyAttributes },
-        { "loose ampersands", looseAmpersands },
         { "self-referring entity",
           "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"&a;\">]><Vemo_GLOBAL_SETTINGS Tuned=\"&a;\"/>" },
         { "entity bomb",
@@ -518,6 +512,16 @@ TEST_F (SettingsBadInput, UnusableContentGivesAFreshRootThatTheNextSaveReplaces)
 
 TEST_F (SettingsBadInput, UsableVariantsAreRead)
 {
+    std::string looseAmpersands = "<Vemo_GLOBAL_SETTINGS Tuned=\"1\" A=\"";
+    for (int i = 0; i < 200000; ++i)
+        looseAmpersands += "&x";
+    looseAmpersands += ";\"/>";
+
+    std::string manyAttributes = "<Vemo_GLOBAL_SETTINGS Tuned=\"1\"";
+    for (int i = 0; i < 4000; ++i)
+        manyAttributes += " k" + std::to_string (i) + "=\"1\"";
+    manyAttributes += "/>";
+
     struct Case
     {
         const char* name;
@@ -531,6 +535,8 @@ TEST_F (SettingsBadInput, UsableVariantsAreRead)
         // The framework's parser keeps what it read before the text broke off.
         { "cut off inside a value", declaration + "<Vemo_GLOBAL_SETTINGS Tuned=\"1\" Mono=\"" },
         { "escaped ampersand", "<Vemo_GLOBAL_SETTINGS A=\"R &amp; B\" Tuned=\"1\"/>" },
+        { "unknown entity over a long stretch", looseAmpersands },
+        { "many attributes", manyAttributes },
         { "large but within the limit",
           "<Vemo_GLOBAL_SETTINGS Big=\"" + std::string (1024 * 1024, 'x') + "\" Tuned=\"1\"/>" },
     };
@@ -539,8 +545,11 @@ TEST_F (SettingsBadInput, UsableVariantsAreRead)
     {
         SCOPED_TRACE (c.name);
         writeProductFile (c.bytes);
+
+        const auto started = std::chrono::steady_clock::now();
         SettingsStore store;
         EXPECT_TRUE (store.getProductBool ("Tuned", false));
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (5));
     }
 }
 

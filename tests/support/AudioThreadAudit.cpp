@@ -1,0 +1,80 @@
+#include "AudioThreadAudit.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+#include <pthread.h>
+
+namespace
+{
+std::size_t atLeastPointerAlignment (std::size_t a) { return a < sizeof (void*) ? sizeof (void*) : a; }
+
+thread_local bool auditing = false;
+thread_local std::int64_t allocations = 0;
+thread_local std::int64_t lockWaits = 0;
+
+void* allocate (std::size_t size)
+{
+    if (auditing)
+        ++allocations;
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    if (auditing)
+        ++allocations;
+    void* p = nullptr;
+    if (posix_memalign (&p, atLeastPointerAlignment (static_cast<std::size_t> (alignment)), size == 0 ? 1 : size) != 0)
+        throw std::bad_alloc();
+    return p;
+}
+} // namespace
+
+
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+// The binary links with --wrap=pthread_mutex_lock: every lock the program takes comes
+// here first, and one that is held by another thread counts as a wait.
+extern "C" int __real_pthread_mutex_lock (pthread_mutex_t* mutex);
+extern "C" int __wrap_pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    if (auditing)
+    {
+        const int result = pthread_mutex_trylock (mutex);
+        if (result != EBUSY)
+            return result;
+        ++lockWaits;
+    }
+    return __real_pthread_mutex_lock (mutex);
+}
+
+namespace AudioThreadAudit
+{
+Scope::Scope() : atStart { allocations, lockWaits } { auditing = true; }
+Scope::~Scope() { auditing = false; }
+Counts Scope::counts() const { return { allocations - atStart.allocations, lockWaits - atStart.lockWaits }; }
+} // namespace AudioThreadAudit

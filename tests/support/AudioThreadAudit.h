@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+// Counts heap allocations and lock waits made by the current thread while an audit
+// is open. Only the unit-test binary carries the hooks behind it.
+namespace AudioThreadAudit
+{
+struct Counts
+{
+    std::int64_t allocations = 0;
+    std::int64_t lockWaits = 0;
+};
+
+class Scope
+{
+public:
+    Scope();
+    ~Scope();
+    Counts counts() const;
+
+private:
+    Counts atStart;
+};
+} // namespace AudioThreadAudit

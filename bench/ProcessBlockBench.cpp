@@ -15,7 +15,11 @@ void runScenario (benchmark::State& state, const RenderScenarios::Scenario& scen
     const double sampleRate = (double) state.range (0);
     const int blockSize = (int) state.range (1);
 
-    VemoProcessor processor;
+    // Several megabytes (the reverb lines are members): never on the stack.
+
+    auto processorOwner = std::make_unique<VemoProcessor>();
+
+    auto& processor = *processorOwner;
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 

@@ -6,6 +6,7 @@
  #endif
  #include <windows.h>
  #include <shlobj.h>
+ #include <vector>
  #ifdef _MSC_VER
   #pragma comment (lib, "shell32.lib")
  #endif
@@ -51,9 +52,40 @@ bool isLinkedFolder (const juce::File& folder)
 
 juce::File linkTarget (const juce::File& folder)
 {
-    // The framework asks the system for the final path, which already follows chains.
-    const auto target = folder.getLinkedTarget();
-    return target.getFullPathName().isEmpty() ? folder : target;
+    if (! isLinkedFolder (folder))
+        return folder;
+
+    // Opening the link makes the system follow the whole chain; the open handle's final
+    // path is where it ends. (The framework's getLinkedTarget() cannot do this here: it
+    // looks GetFinalPathNameByHandle up in user32, which has no such function, and so
+    // hands back the link itself.) A link that cannot be opened, one whose target is
+    // missing or a loop, is used as it is.
+    const HANDLE handle = CreateFileW (folder.getFullPathName().toWideCharPointer(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return folder;
+
+    std::vector<WCHAR> buffer (MAX_PATH + 1);
+    auto length = GetFinalPathNameByHandleW (handle, buffer.data(), (DWORD) buffer.size(), FILE_NAME_NORMALIZED);
+    if (length >= buffer.size())
+    {
+        buffer.resize (length + 1);
+        length = GetFinalPathNameByHandleW (handle, buffer.data(), (DWORD) buffer.size(), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle (handle);
+
+    if (length == 0 || length >= buffer.size())
+        return folder;
+
+    // The final path comes in its long form: \\?\C:\... or \\?\UNC\server\share\...
+    juce::String path (buffer.data(), (size_t) length);
+    if (path.startsWith ("\\\\?\\UNC\\"))
+        path = "\\\\" + path.substring (8);
+    else if (path.startsWith ("\\\\?\\"))
+        path = path.substring (4);
+
+    return juce::File (path);
 }
 
 bool isPlainFile (const juce::File& file)

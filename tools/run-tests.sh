@@ -1,14 +1,108 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the plug-ins with the tests and runs them all.
-set -euo pipefail
+# Installs what the build needs, builds the plug-ins with the tests and runs them all:
+#   1. the Release build: unit, integration and format tests;
+#   2. the same built with AddressSanitizer and UndefinedBehaviorSanitizer (clang),
+#      plus the fuzz targets, each for a bounded time;
+#   3. the concurrency tests built with ThreadSanitizer (clang);
+#   4. the Windows deliverables, cross-built and tested under Wine, when that build exists.
+# Any failure makes the command fail. VEMO_STAGES="release asan tsan windows" picks stages.
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build/tests"
+stages=${VEMO_STAGES:-"release asan tsan windows"}
+jobs=$(nproc)
 
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" || exit 1
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build "$build"
+passed=0
+failed=0
+failures=()
 
-# Editor tests need an X display; a private virtual one serves every test.
-cd "$build"
-xvfb-run -a -s "-screen 0 1400x1200x24" ctest --output-on-failure -j "$(nproc)"
+# Runs ctest in a build folder and adds its counts to the totals.
+run_ctest() { # stage, build folder, ctest arguments...
+  local stage=$1 build=$2
+  shift 2
+  local log="$build/ctest-$stage.log"
+  (cd "$build" && xvfb-run -a -s "-screen 0 1400x1200x24" ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log"
+  local status=${PIPESTATUS[0]}
+  local summary
+  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -n "$summary" ]; then
+    local total bad
+    bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+  if [ "$status" -ne 0 ]; then
+    failures+=("$stage")
+    [ -z "$summary" ] && failed=$((failed + 1))
+  fi
+}
+
+configure_and_build() { # stage, build folder, cmake arguments...
+  local stage=$1 build=$2
+  shift 2
+  echo "== $stage: building in $build"
+  if ! cmake -S "$root" -B "$build" -G Ninja "$@" >"$build.configure.log" 2>&1; then
+    cat "$build.configure.log"
+    failures+=("$stage (configure)")
+    failed=$((failed + 1))
+    return 1
+  fi
+  if ! cmake --build "$build" -j "$jobs"; then
+    failures+=("$stage (build)")
+    failed=$((failed + 1))
+    return 1
+  fi
+}
+
+for stage in $stages; do
+  case $stage in
+    release)
+      build="$root/build/tests"
+      mkdir -p "$build"
+      configure_and_build release "$build" -DCMAKE_BUILD_TYPE=Release \
+        && run_ctest release "$build" -LE fuzz
+      ;;
+    asan)
+      build="$root/build/asan"
+      mkdir -p "$build"
+      export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+      export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+      export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
+      CC=clang CXX=clang++ configure_and_build asan "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          "-DVEMO_SANITIZE=address;undefined" -DVEMO_FUZZ=ON -DVEMO_BUILD_BENCH=OFF -DVEMO_FUZZ_SECONDS=30 \
+        && run_ctest asan "$build"
+      unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+      ;;
+    tsan)
+      build="$root/build/tsan"
+      mkdir -p "$build"
+      export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp"
+      CC=clang CXX=clang++ configure_and_build tsan "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DVEMO_SANITIZE=thread -DVEMO_BUILD_BENCH=OFF \
+        && run_ctest tsan "$build" -L concurrency
+      unset TSAN_OPTIONS
+      ;;
+    windows)
+      if [ -x "$root/tests/windows/ci.sh" ]; then
+        echo "== windows: cross build and Wine tests"
+        log="$root/build/windows-ci.log"
+        mkdir -p "$root/build"
+        "$root/tests/windows/ci.sh" 2>&1 | tee "$log"
+        status=${PIPESTATUS[0]}
+        summary=$(grep -E '^([A-Za-z]+: )?[0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1)
+        if [ -n "$summary" ]; then
+          passed=$((passed + $(sed -E 's/^([A-Za-z]+: )?([0-9]+) passed.*/\2/' <<<"$summary")))
+          failed=$((failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$summary")))
+        fi
+        [ "$status" -ne 0 ] && failures+=("windows") && [ -z "$summary" ] && failed=$((failed + 1))
+      fi
+      ;;
+    *) echo "unknown stage $stage"; exit 2 ;;
+  esac
+done
+
+[ ${#failures[@]} -gt 0 ] && echo "Failed stages: ${failures[*]}"
+echo "Total: $passed passed, $failed failed"
+[ ${#failures[@]} -eq 0 ] && [ "$failed" -eq 0 ]

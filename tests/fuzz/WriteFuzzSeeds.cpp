@@ -18,7 +18,9 @@ int main (int argc, char** argv)
         dir.createDirectory();
 
     {
-        VemoProcessor processor;
+        // Several megabytes (the reverb lines are members): never on the stack.
+        auto processorOwner = std::make_unique<VemoProcessor>();
+        auto& processor = *processorOwner;
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         stateDir.getChildFile ("default.state").replaceWithData (state.getData(), state.getSize());

@@ -32,7 +32,11 @@ TEST_P (AudioThreadSafety, SteadyBlocksNeitherAllocateNorWait)
     const auto& c = GetParam();
     constexpr int blockSize = 256;
 
-    VemoProcessor processor;
+    // Several megabytes (the reverb lines are members): never on the stack.
+
+    auto processorOwner = std::make_unique<VemoProcessor>();
+
+    auto& processor = *processorOwner;
     juce::AudioProcessor::BusesLayout layout;
     layout.outputBuses.add (c.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     ASSERT_TRUE (processor.setBusesLayout (layout));

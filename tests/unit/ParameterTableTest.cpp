@@ -133,7 +133,9 @@ const ReadCase readCases[] = {
 class ParameterTableTest : public testing::Test
 {
 protected:
-    VemoProcessor processor;
+    // Several megabytes (the reverb lines are members): never on the stack.
+    std::unique_ptr<VemoProcessor> processorOwner = std::make_unique<VemoProcessor>();
+    VemoProcessor& processor = *processorOwner;
 };
 } // namespace
 

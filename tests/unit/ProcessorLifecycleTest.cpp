@@ -26,7 +26,9 @@ struct LayoutCase
 
 TEST (ProcessorLayout, AcceptsOnlyNoInputAndMonoOrStereoOutput)
 {
-    VemoProcessor processor;
+    // Several megabytes (the reverb lines are members): never on the stack.
+    auto processorOwner = std::make_unique<VemoProcessor>();
+    auto& processor = *processorOwner;
     const LayoutCase cases[] = {
         { Set::disabled(), Set::stereo(), true },
         { Set::disabled(), Set::mono(), true },
@@ -43,7 +45,8 @@ TEST (ProcessorLayout, AcceptsOnlyNoInputAndMonoOrStereoOutput)
 
 TEST (ProcessorLayout, StartsWithOneEnabledStereoOutputAndNoInput)
 {
-    VemoProcessor processor;
+    auto processorOwner = std::make_unique<VemoProcessor>();
+    auto& processor = *processorOwner;
     EXPECT_EQ (processor.getBusCount (true), 0);
     ASSERT_EQ (processor.getBusCount (false), 1);
     EXPECT_EQ (processor.getChannelLayoutOfBus (false, 0), Set::stereo());
@@ -57,7 +60,8 @@ TEST (ProcessorLayout, StartsWithOneEnabledStereoOutputAndNoInput)
 
 TEST (ProcessorLayout, AaxIdentifiers)
 {
-    VemoProcessor processor;
+    auto processorOwner = std::make_unique<VemoProcessor>();
+    auto& processor = *processorOwner;
     EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (Set::disabled(), Set::stereo(), false), 0x6A636162);
     EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (Set::disabled(), Set::stereo(), true), 0x6A796162);
     EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (Set::disabled(), Set::mono(), false), 0x6A636161);
@@ -68,7 +72,8 @@ TEST (ProcessorLayout, AaxIdentifiers)
 
 TEST (ProcessorPrepare, ZeroRateAndBlockBehaveAsTheDefaults)
 {
-    VemoProcessor processor;
+    auto processorOwner = std::make_unique<VemoProcessor>();
+    auto& processor = *processorOwner;
     processor.prepareToPlay (0.0, 0);
     EXPECT_DOUBLE_EQ (processor.currentSampleRate, 44100.0);
     EXPECT_EQ (processor.currentBlockSize, 256);
@@ -82,7 +87,8 @@ TEST (ProcessorPrepare, ZeroRateAndBlockBehaveAsTheDefaults)
 
 TEST (ProcessorPrepare, SmoothersRampOverTenMillisecondsAtTheNewRate)
 {
-    VemoProcessor processor;
+    auto processorOwner = std::make_unique<VemoProcessor>();
+    auto& processor = *processorOwner;
     processor.prepareToPlay (48000.0, 512);
     EXPECT_EQ (processor.getNoiseStereoDelaySamples(), 672);
 
@@ -109,7 +115,8 @@ TEST (ProcessorPrepare, SmoothersRampOverTenMillisecondsAtTheNewRate)
 
 TEST (ProcessorPrepare, ScratchBuffersGrowButNeverShrink)
 {
-    VemoProcessor processor;
+    auto processorOwner = std::make_unique<VemoProcessor>();
+    auto& processor = *processorOwner;
     processor.prepareToPlay (44100.0, 512);
     EXPECT_EQ (processor.monoRenderBuffer.getNumChannels(), 2);
     EXPECT_EQ (processor.monoRenderBuffer.getNumSamples(), 512);
@@ -123,7 +130,8 @@ TEST (ProcessorPrepare, ScratchBuffersGrowButNeverShrink)
 
 TEST (ProcessorDefaults, FreshProcessor)
 {
-    VemoProcessor processor;
+    auto processorOwner = std::make_unique<VemoProcessor>();
+    auto& processor = *processorOwner;
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_EQ (processor.moduleOrder[(size_t) slot].load(), slot);
     EXPECT_EQ (processor.sampleMode.load(), 2);

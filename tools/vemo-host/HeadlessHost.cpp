@@ -2,6 +2,8 @@
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
+#include "ClapPluginInstance.h"
+
 HeadlessHost::HeadlessHost() { formats.addDefaultFormats(); }
 
 HeadlessHost::~HeadlessHost()
@@ -18,6 +20,14 @@ juce::String HeadlessHost::load (const juce::File& path, double rate, int block)
 
     if (! path.exists())
         return "No plug-in at " + path.getFullPathName();
+
+    // The framework has no CLAP hosting; our own instance loads it.
+    if (path.hasFileExtension (".clap"))
+    {
+        juce::String error;
+        instance = ClapPluginInstance::load (path, sampleRate, blockSize, error);
+        return instance != nullptr ? juce::String() : error;
+    }
 
     juce::OwnedArray<juce::PluginDescription> descriptions;
     for (auto* format : formats.getFormats())

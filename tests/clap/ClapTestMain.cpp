@@ -1,0 +1,31 @@
+// The CLAP tests start here. As in the other suites, HOME (and the XDG folders) point
+// into a fresh temporary folder, so the plug-in never touches the real home; this
+// host links no framework, so the folder is made and removed by hand.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+int main (int argc, char** argv)
+{
+    char pattern[] = "/tmp/vemo-clap-test-home-XXXXXX";
+    const char* made = mkdtemp (pattern);
+    const std::string home = made != nullptr ? made : "/tmp/vemo-clap-test-home";
+    setenv ("HOME", home.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    unsetenv ("XDG_DOCUMENTS_DIR");
+
+    testing::InitGoogleTest (&argc, argv);
+    const int result = RUN_ALL_TESTS();
+
+    if (made != nullptr)
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (home, ignored);
+    }
+    return result;
+}

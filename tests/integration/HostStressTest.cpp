@@ -1,0 +1,213 @@
+// The built plug-in under what hosts really do: odd block sizes, rate changes,
+// automation and state traffic from other threads, many instances at once.
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "HeadlessHost.h"
+
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool sanitized = true;
+ #else
+constexpr bool sanitized = false;
+ #endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+// Well above anything the engine makes before its limiter, well below a runaway.
+constexpr float sampleCeiling = 8.0f;
+
+std::unique_ptr<HeadlessHost> loadPlugin (double rate = 44100.0, int block = 512)
+{
+    auto host = std::make_unique<HeadlessHost>();
+    const auto error = host->load (juce::File (VEMO_VST3_PATH), rate, block);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return host;
+}
+
+// Renders one block the way a host does: under the callback lock, silent while suspended.
+void renderBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedLock sl (plugin.getCallbackLock());
+    if (plugin.isSuspended())
+        buffer.clear();
+    else
+        plugin.processBlock (buffer, midi);
+}
+
+::testing::AssertionResult finiteAndBounded (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const float x = buffer.getSample (c, i);
+            if (! std::isfinite (x) || std::abs (x) > sampleCeiling)
+                return ::testing::AssertionFailure() << "sample " << i << " of channel " << c << " is " << x;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+void hit (juce::MidiBuffer& midi, juce::Random& random)
+{
+    midi.addEvent (juce::MidiMessage::noteOn (1, random.nextInt (127), (juce::uint8) (1 + random.nextInt (127))), 0);
+}
+} // namespace
+
+TEST (ConcurrentHost, RandomBlockSizesAndRateChanges)
+{
+    auto host = loadPlugin();
+    auto& plugin = *host->getInstance();
+    juce::Random random (11);
+    const double rates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+
+    // The framework's VST3 hosting sizes its own buffers to the announced maximum, so
+    // blocks larger than announced are tried on the processor itself (ConcurrentEngine).
+    for (double rate : rates)
+    {
+        plugin.setRateAndBufferSizeDetails (rate, 4096);
+        plugin.prepareToPlay (rate, 4096);
+        juce::AudioBuffer<float> buffer (2, 4096);
+        for (int block = 0; block < 60; ++block)
+        {
+            const int size = block % 10 == 0 ? 0 : 1 + random.nextInt (4096); // empty ones too
+            buffer.setSize (2, size, false, false, true);
+            juce::MidiBuffer midi;
+            if (random.nextInt (4) == 0)
+                hit (midi, random);
+            renderBlock (plugin, buffer, midi);
+            ASSERT_TRUE (finiteAndBounded (buffer)) << rate << " Hz, block " << size;
+        }
+        plugin.releaseResources();
+    }
+}
+
+TEST (ConcurrentHost, AutomationAndStateTrafficFromOtherThreadsWhileRendering)
+{
+    auto host = loadPlugin();
+    auto& plugin = *host->getInstance();
+    plugin.prepareToPlay (48000.0, 256);
+    const auto& parameters = plugin.getParameters();
+    ASSERT_EQ (parameters.size(), 35);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> badBlock { -1 };
+    std::thread automation ([&] {
+        juce::Random random (5);
+        while (running)
+            for (int i = 0; i < 64; ++i)
+            {
+                auto* parameter = parameters[random.nextInt (parameters.size())];
+                if (parameter->getName (100) != "Bypass")
+                    parameter->setValue (random.nextFloat());
+            }
+    });
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::Random random (3);
+        const int blocks = sanitized ? 600 : 3000;
+        for (int block = 0; block < blocks && badBlock < 0; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block % 8 == 0)
+                hit (midi, random);
+            renderBlock (plugin, buffer, midi);
+            if (! finiteAndBounded (buffer))
+                badBlock = block;
+        }
+        running = false;
+    });
+
+    // The host saves and restores on its message thread, which is this one.
+    while (running)
+    {
+        juce::MemoryBlock saved;
+        plugin.getStateInformation (saved);
+        plugin.setStateInformation (saved.getData(), (int) saved.getSize());
+        juce::Thread::sleep (2);
+    }
+    audio.join();
+    automation.join();
+    plugin.releaseResources();
+    EXPECT_LT (badBlock.load(), 0) << "block " << badBlock.load() << " was not finite and bounded";
+
+    // Nothing was lost: the state after the run round-trips exactly.
+    juce::MemoryBlock after;
+    plugin.getStateInformation (after);
+    auto second = loadPlugin();
+    second->restoreState (after);
+    for (int i = 0; i < 35; ++i)
+        EXPECT_FLOAT_EQ (second->getInstance()->getParameters()[i]->getValue(), parameters[i]->getValue()) << i;
+}
+
+TEST (ConcurrentHost, ThirtyTwoInstancesRenderAtOnce)
+{
+    // Preparing and releasing are the host's message-thread work; only rendering runs in parallel.
+    std::vector<std::unique_ptr<HeadlessHost>> hosts;
+    for (int i = 0; i < 32; ++i)
+    {
+        hosts.push_back (loadPlugin (44100.0, 256));
+        hosts.back()->getInstance()->prepareToPlay (44100.0, 256);
+    }
+
+    std::atomic<int> bad { 0 };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 32; ++i)
+        threads.emplace_back ([&, i] {
+            auto& plugin = *hosts[(size_t) i]->getInstance();
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::Random random (i);
+            for (int block = 0; block < (sanitized ? 100 : 400); ++block)
+            {
+                juce::MidiBuffer midi;
+                if (block % 16 == 0)
+                    hit (midi, random);
+                renderBlock (plugin, buffer, midi);
+                if (! finiteAndBounded (buffer))
+                    ++bad;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (auto& host : hosts)
+        host->getInstance()->releaseResources();
+    EXPECT_EQ (bad.load(), 0);
+}
+
+TEST (HostSweep, EveryParameterOverItsRangeStaysFiniteAndBounded)
+{
+    auto host = loadPlugin();
+    auto& plugin = *host->getInstance();
+    plugin.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::Random random (17);
+
+    for (auto* parameter : plugin.getParameters())
+    {
+        if (parameter->getName (100) == "Bypass")
+            continue;
+        for (int step = 0; step <= 10; ++step)
+        {
+            parameter->setValue ((float) step / 10.0f);
+            for (int block = 0; block < 6; ++block)
+            {
+                juce::MidiBuffer midi;
+                if (block == 0)
+                {
+                    hit (midi, random);
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 127), 0);
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 80, (juce::uint8) 127), 0);
+                }
+                renderBlock (plugin, buffer, midi);
+                ASSERT_TRUE (finiteAndBounded (buffer)) << parameter->getName (100) << " at " << step / 10.0;
+            }
+        }
+        parameter->setValue (parameter->getDefaultValue());
+    }
+}

@@ -138,8 +138,7 @@ TEST (ConcurrentHost, AutomationAndStateTrafficFromOtherThreadsWhileRendering)
     EXPECT_LT (badBlock.load(), 0) << "block " << badBlock.load() << " was not finite and bounded";
 
     // Nothing was lost: the state after the run round-trips exactly.
-    juce::MemoryBlock after;
-    plugin.getStateInformation (after);
+    const auto after = host->saveState();
     auto second = loadPlugin();
     second->restoreState (after);
     for (int i = 0; i < 35; ++i)

@@ -168,13 +168,78 @@ juce::AudioBuffer<float> HeadlessHost::render (const juce::MidiMessageSequence& 
 juce::MemoryBlock HeadlessHost::saveState() const
 {
     juce::MemoryBlock state;
-    if (instance != nullptr)
-        instance->getStateInformation (state);
+    if (instance == nullptr)
+        return state;
+    // A VST2 host stores the plug-in's own chunk; the framework's getStateInformation
+    // would wrap it in a bank.
+    if (getFormatName() == "VST")
+    {
+        juce::VSTPluginFormat::getChunkData (instance.get(), state, false);
+        return state;
+    }
+
+    instance->getStateInformation (state);
+    if (getFormatName() == "VST3")
+    {
+        // The framework keeps the plug-in's component state as base64 inside a state of its own.
+        juce::MemoryBlock component;
+        if (auto wrapper = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+            if (auto* child = wrapper->getChildByName ("IComponent"))
+                component.fromBase64Encoding (child->getAllSubText());
+        return component;
+    }
     return state;
 }
 
 void HeadlessHost::restoreState (const juce::MemoryBlock& state)
 {
-    if (instance != nullptr)
-        instance->setStateInformation (state.getData(), (int) state.getSize());
+    if (instance == nullptr)
+        return;
+    if (getFormatName() == "VST")
+    {
+        juce::VSTPluginFormat::setChunkData (instance.get(), state.getData(), (int) state.getSize(), false);
+        return;
+    }
+
+    if (getFormatName() == "VST3")
+    {
+        juce::XmlElement wrapper ("VST3PluginState");
+        wrapper.createNewChildElement ("IComponent")->addTextElement (state.toBase64Encoding());
+        juce::MemoryBlock wrapped;
+        juce::AudioProcessor::copyXmlToBinary (wrapper, wrapped);
+        instance->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+        return;
+    }
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+}
+
+juce::String HeadlessHost::savePresetFile (const juce::File& file) const
+{
+    const auto state = saveState();
+    auto element = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    if (element == nullptr)
+        return "The plug-in's state is not a state element";
+    element->removeAttribute ("Preset");
+    element->removeAttribute ("ParameterLock");
+    return element->writeTo (file) ? juce::String() : "Cannot write " + file.getFullPathName();
+}
+
+juce::String HeadlessHost::loadPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > 8 * 1024 * 1024)
+        return "No preset file at " + file.getFullPathName();
+    auto element = juce::parseXML (file);
+    if (element == nullptr)
+        return "Not an XML file: " + file.getFullPathName();
+
+    // The instance keeps its own lock list, as a preset load does.
+    const auto current = saveState();
+    if (auto now = juce::AudioProcessor::getXmlFromBinary (current.getData(), (int) current.getSize()))
+        element->setAttribute ("ParameterLock", now->getStringAttribute ("ParameterLock"));
+    element->setAttribute ("Preset", file.getFullPathName());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*element, state);
+    restoreState (state);
+    return {};
 }

@@ -36,8 +36,16 @@ public:
     // Renders the given number of samples; events carry their time in seconds.
     juce::AudioBuffer<float> render (const juce::MidiMessageSequence& events, int numSamples, int numOutputChannels = 2);
 
+    // The plug-in's own state bytes, as every format carries them (a VST3 host's
+    // wrapper and a VST2 bank are taken off).
     juce::MemoryBlock saveState() const;
     void restoreState (const juce::MemoryBlock& state);
+
+    // Presets through the format's own state: the saved file is the plug-in's state
+    // element as XML text (without the host-only preset path and lock list); loading
+    // one restores it as a state whose preset path names the file.
+    juce::String savePresetFile (const juce::File& file) const;
+    juce::String loadPresetFile (const juce::File& file);
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getBlockSize() const noexcept { return blockSize; }

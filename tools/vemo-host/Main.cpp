@@ -13,6 +13,8 @@
 //     --out FILE.wav         write the render and print its length, peak and RMS
 //     --load-state FILE      restore a state saved by --save-state before playing
 //     --save-state FILE      save the plug-in's state after playing
+//     --load-preset FILE     load a preset file (.qxp) before playing
+//     --save-preset FILE     save the instance as a preset file after playing
 #include <cstdio>
 
 #include "HeadlessHost.h"
@@ -73,7 +75,7 @@ int main (int argc, char* argv[])
     if (args.isEmpty() || args[0].startsWith ("-"))
         return fail ("usage: vemo-host PLUGIN [--list] [--set NAME=VALUE] [--set-text NAME=TEXT] [--pattern] "
                      "[--note N[:VEL[:START[:LEN]]]] [--midi FILE] [--seconds S] [--rate HZ] [--block N] [--mono] "
-                     "[--out FILE.wav] [--load-state FILE] [--save-state FILE]");
+                     "[--out FILE.wav] [--load-state FILE] [--save-state FILE] [--load-preset FILE] [--save-preset FILE]");
 
     const juce::File pluginFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     double rate = 44100.0, seconds = 4.0;
@@ -93,7 +95,7 @@ int main (int argc, char* argv[])
 
     juce::MidiMessageSequence events;
     bool play = false, list = false, mono = false;
-    juce::File outFile, saveStateFile;
+    juce::File outFile, saveStateFile, savePresetFile;
 
     for (int i = 1; i < args.size(); ++i)
     {
@@ -132,6 +134,13 @@ int main (int argc, char* argv[])
             ++i;
         }
         else if (option == "--save-state") { saveStateFile = juce::File::getCurrentWorkingDirectory().getChildFile (next); ++i; }
+        else if (option == "--save-preset") { savePresetFile = juce::File::getCurrentWorkingDirectory().getChildFile (next); ++i; }
+        else if (option == "--load-preset")
+        {
+            if (const auto error = host.loadPresetFile (juce::File::getCurrentWorkingDirectory().getChildFile (next)); error.isNotEmpty())
+                return fail (error);
+            ++i;
+        }
         else if (option == "--out") { outFile = juce::File::getCurrentWorkingDirectory().getChildFile (next); play = true; ++i; }
         else return fail ("unknown option " + option);
     }
@@ -156,6 +165,10 @@ int main (int argc, char* argv[])
 
     if (saveStateFile != juce::File() && ! saveStateFile.replaceWithData (host.saveState().getData(), host.saveState().getSize()))
         return fail ("cannot write the state file " + saveStateFile.getFullPathName());
+
+    if (savePresetFile != juce::File())
+        if (const auto error = host.savePresetFile (savePresetFile); error.isNotEmpty())
+            return fail (error);
 
     return 0;
 }

@@ -373,3 +373,18 @@ TEST_F (SampleSlots, SurvivesLoadsClearsLinksAndReloadsWhileRendering)
     p->startBackgroundReload();
     p.reset();
 }
+
+TEST_F (SampleSlots, PathsWithShellMetacharactersAreJustNames)
+{
+    auto p = makeSampleProcessor();
+    const auto odd = sineFile ("odd $(name); 'quote' \"dq\" |pipe& `tick`.wav", 441.0, 0.3);
+    ASSERT_TRUE (odd.existsAsFile());
+    EXPECT_TRUE (p->loadSampleIntoSlot (odd.getFullPathName(), 0));
+    EXPECT_EQ (p->samplePaths[0], odd.getFullPathName());
+
+    auto state = p->createStateXml();
+    auto other = makeSampleProcessor();
+    ASSERT_TRUE (other->applyStateXml (state.get(), false));
+    EXPECT_EQ (other->samplePaths[0], odd.getFullPathName());
+    EXPECT_EQ (other->sampleSynths[0]->getNumSounds(), 1);
+}

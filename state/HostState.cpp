@@ -1,6 +1,9 @@
 #include "VemoProcessor.h"
 
+#include <string_view>
+
 #include "FixedTexts.h"
+#include "XmlText.h"
 
 namespace
 {
@@ -22,7 +25,7 @@ void VemoProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VemoProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto state = getXmlFromBinary (data, sizeInBytes);
+    auto state = XmlText::parseBinaryEnvelope (data, sizeInBytes);
     if (state == nullptr)
         return;
 
@@ -47,11 +50,11 @@ bool VemoProcessor::loadPresetFile (const juce::String& path)
     // Only files that carry the marker near their start are ours.
     const auto* bytes = static_cast<const char*> (contents.getData());
     const size_t window = juce::jmin ((size_t) markerWindowBytes, contents.getSize());
-    const size_t textLength = (size_t) (std::find (bytes, bytes + window, '\0') - bytes);
-    if (! juce::String::fromUTF8 (bytes, (int) textLength).contains (FixedTexts::presetMarker()))
+    const std::string_view start (bytes, (size_t) (std::find (bytes, bytes + window, '\0') - bytes));
+    if (start.find (FixedTexts::presetMarker().toStdString()) == std::string_view::npos)
         return false;
 
-    auto state = juce::parseXML (contents.toString());
+    auto state = XmlText::parse (contents.getData(), contents.getSize());
     // A preset that does not load must not look loaded.
     if (! applyStateXml (state.get(), true))
         return false;
@@ -113,6 +116,6 @@ void VemoProcessor::pasteStateFromClipboard()
     const auto text = juce::SystemClipboard::getTextFromClipboard();
     if (text.isEmpty() || text.length() > largestClipboardCharacters)
         return;
-    auto state = juce::parseXML (text);
+    auto state = XmlText::parse (text);
     applyStateXml (state.get(), false);
 }

@@ -7,113 +7,12 @@
 
 #include "FixedTexts.h"
 #include "PlatformFolders.h"
+#include "XmlText.h"
 
 namespace
 {
 const char* const makerRootTag = "QUENDRAFIX_GLOBAL_SETTINGS";
 const char* const customSamplesPathKey = "CustomSamplesPath";
-
-// A settings file is a single flat element with a few dozen attributes. These bounds
-// are far above anything the products write, and far below what would make the parser
-// recurse deeply, allocate without end or spend minutes on a damaged file.
-constexpr int maximumNesting = 64;
-constexpr int maximumElements = 4096;
-constexpr int maximumAttributes = 4096;
-
-// Finds `token` at or after `from`; returns the position just behind it, or npos.
-size_t skipPast (const std::string_view text, size_t from, const std::string_view token)
-{
-    const auto found = text.find (token, from);
-    return found == std::string_view::npos ? found : found + token.size();
-}
-
-// A quick look over the text before the framework's parser sees it. The parser follows
-// nesting by recursion (a few hundred thousand levels overflow the stack), expands
-// entity definitions, and slows down with the square of the number of distinct
-// attribute names, so a damaged or hostile file could crash or stall the message
-// thread. The look errs on the side of refusing: a refused file reads as unreadable,
-// which the settings already handle.
-bool isSafeToParse (const juce::String& text)
-{
-    // The products never write entity definitions, and they are what would make the
-    // parser expand text into more text.
-    if (text.containsIgnoreCase ("<!ENTITY"))
-        return false;
-
-    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    int depth = 0, elements = 0, attributes = 0;
-    size_t i = 0;
-
-    while (i < bytes.size())
-    {
-        if (bytes[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-
-        const auto rest = bytes.substr (i);
-
-        if (rest.rfind ("<!--", 0) == 0)
-            i = skipPast (bytes, i + 4, "-->");
-        else if (rest.rfind ("<![CDATA[", 0) == 0)
-            i = skipPast (bytes, i + 9, "]]>");
-        else if (rest.rfind ("<?", 0) == 0)
-            i = skipPast (bytes, i + 2, "?>");
-        else if (rest.rfind ("<!", 0) == 0)
-        {
-            // A document type declaration, with its own bracketed parts.
-            int open = 1;
-            for (i += 2; i < bytes.size() && open > 0; ++i)
-                open += bytes[i] == '<' ? 1 : (bytes[i] == '>' ? -1 : 0);
-
-            if (open > 0)
-                return false;
-        }
-        else if (rest.rfind ("</", 0) == 0)
-        {
-            depth = std::max (0, depth - 1);
-            i = skipPast (bytes, i + 2, ">");
-        }
-        else
-        {
-            if (++depth > maximumNesting || ++elements > maximumElements)
-                return false;
-
-            // Inside the tag: count attributes, step over quoted values.
-            for (++i; i < bytes.size(); ++i)
-            {
-                const char t = bytes[i];
-
-                if (t == '"' || t == '\'')
-                {
-                    while (++i < bytes.size() && bytes[i] != t) {}
-                }
-                else if (t == '=')
-                {
-                    if (++attributes > maximumAttributes)
-                        return false;
-                }
-                else if (t == '/' && i + 1 < bytes.size() && bytes[i + 1] == '>')
-                {
-                    --depth;
-                    i += 2;
-                    break;
-                }
-                else if (t == '>')
-                {
-                    ++i;
-                    break;
-                }
-            }
-        }
-
-        if (i == std::string_view::npos)
-            return false;
-    }
-
-    return true;
-}
 
 // The document in a settings file, or null when the file cannot be used: not an
 // ordinary file (opening a pipe would wait for a writer forever), unreadable, too
@@ -135,15 +34,7 @@ std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file)
     if (bytes.isEmpty() || (juce::int64) bytes.getSize() > SettingsStore::maximumFileBytes)
         return {};
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
-
-    if (! isSafeToParse (text))
-        return {};
-
-    // Parsed from memory, without an input source, so that no reference inside the
-    // file can make the parser open other files.
-    juce::XmlDocument parser (text);
-    return parser.getDocumentElement();
+    return XmlText::parse (bytes.getData(), bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> loadDocument (const juce::String& path, const juce::String& rootTag)

@@ -22,8 +22,10 @@ struct ModuleState
 
 ModuleState& moduleState()
 {
-    static auto* state = new ModuleState();
-    return *state;
+    // Destroyed when the module is unloaded; the framework itself is only ever torn
+    // down by the last shut-down, never from there.
+    static ModuleState state;
+    return state;
 }
 
 AaxResult describeComponent (AaxRegistration& registration, std::uint32_t componentIndex)

@@ -254,7 +254,8 @@ ChunkedInputStream::ChunkedInputStream (std::vector<std::uint8_t> bytes, std::si
             return (std::int64_t) n;
         }
         const auto n = (std::size_t) std::min<std::uint64_t> (std::min<std::uint64_t> (size, self.maxChunk), self.data.size() - self.position);
-        std::memcpy (buffer, self.data.data() + self.position, n);
+        if (n > 0)
+            std::memcpy (buffer, self.data.data() + self.position, n);
         self.position += n;
         return (std::int64_t) n;
     };

@@ -47,7 +47,7 @@ TEST (LongRender, TenMinutesOfAutoPlayStayAtAStableLevel)
             sum += (double) x * x;
         }
         count += 512;
-        if (count >= 44100 * 30)
+        if (count >= 44100 * 15)
         {
             windowRms.push_back (std::sqrt (sum / count));
             sum = 0.0;
@@ -59,5 +59,5 @@ TEST (LongRender, TenMinutesOfAutoPlayStayAtAStableLevel)
     EXPECT_GT (windowRms.front(), 1.0e-3) << "the pattern plays";
     EXPECT_LT (peak, 8.0f);
     for (size_t w = 0; w < windowRms.size(); ++w)
-        EXPECT_NEAR (20.0 * std::log10 (windowRms[w] / windowRms.front()), 0.0, 1.0) << "half-minute " << w;
+        EXPECT_NEAR (20.0 * std::log10 (windowRms[w] / windowRms.front()), 0.0, 1.0) << "quarter-minute " << w;
 }

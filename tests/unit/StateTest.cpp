@@ -164,6 +164,27 @@ TEST_F (StateTest, BlobsThatAreNotStatesChangeNothing)
     fresh->setStateInformation (nullptr, 0);
 }
 
+// Found by the fuzzer: the framework's text classes walk past the end of a broken
+// multi-byte sequence, so such bytes must be refused before they become text.
+TEST_F (StateTest, TextThatIsNotUtf8IsRefusedEverywhere)
+{
+    auto p = makeProcessor();
+    setParameter (*p, ParameterIndex::masterGain, 0.3f);
+    const char tail[] = { '<', 'V', 'e', 'm', 'o', '_', 'S', 'E', 'T', 'T', 'I', 'N', 'G', 'S', ' ', 'x', '=', '"', (char) 0xF0, '"', '/', '>' };
+
+    juce::MemoryOutputStream blob;
+    blob.writeInt (0x21324356);
+    blob.writeInt ((int) sizeof (tail));
+    blob.write (tail, sizeof (tail));
+    p->setStateInformation (blob.getData(), (int) blob.getDataSize());
+    EXPECT_FLOAT_EQ (valueOf (*p, ParameterIndex::masterGain), 0.3f);
+
+    const auto preset = folder.getChildFile ("broken.qxp");
+    preset.replaceWithData (tail, sizeof (tail));
+    EXPECT_FALSE (p->loadPresetFile (preset.getFullPathName()));
+    EXPECT_FLOAT_EQ (valueOf (*p, ParameterIndex::masterGain), 0.3f);
+}
+
 TEST_F (StateTest, AnElementWithOnlyTheTagResetsEverything)
 {
     auto p = makeProcessor();

@@ -6,6 +6,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
+#include "KeySet.h"
+
 namespace vornik
 {
 // The velocity curves of the "Dynamic" setting: 0 linear, 1 cubic, 2 square root.
@@ -40,5 +42,36 @@ protected:
 
 private:
     std::atomic<bool> mono { true };
+};
+
+// A sound that claims the notes of one key section; the split may move it while the
+// audio thread asks.
+class SectionSound : public juce::SynthesiserSound
+{
+public:
+    explicit SectionSound (const juce::BigInteger& notes) : keys (notes) {}
+
+    bool appliesToNote (int midiNoteNumber) override { return keys.contains (midiNoteNumber); }
+    bool appliesToChannel (int) override { return true; }
+
+    void setNotes (const juce::BigInteger& notes) noexcept { keys.set (notes); }
+    juce::BigInteger getNotes() const { return keys.toBigInteger(); }
+
+private:
+    KeySet keys;
+};
+
+// A HitSynth whose mono cut silences each of its voices of one class.
+template <typename Voice>
+class HitSynthOf : public HitSynth
+{
+protected:
+    void cutAllVoices() override
+    {
+        const juce::ScopedLock sl (lock);
+        for (auto* voice : voices)
+            if (auto* hitVoice = dynamic_cast<Voice*> (voice))
+                hitVoice->cut();
+    }
 };
 } // namespace vornik

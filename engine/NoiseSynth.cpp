@@ -218,11 +218,4 @@ void NoiseVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     }
 }
 
-void NoiseSynth::cutAllVoices()
-{
-    const juce::ScopedLock sl (lock);
-    for (auto* voice : voices)
-        if (auto* noiseVoice = dynamic_cast<NoiseVoice*> (voice))
-            noiseVoice->cut();
-}
 } // namespace vornik

@@ -10,25 +10,15 @@
 #include "BandLimitedOscillator.h"
 #include "BiquadFilter.h"
 #include "HitSynth.h"
-#include "KeySet.h"
 #include "WavetableLfo.h"
 
 namespace vornik
 {
 // Claims the notes of one key section for the noise layer.
-class NoiseSound : public juce::SynthesiserSound
+class NoiseSound : public SectionSound
 {
 public:
-    explicit NoiseSound (const juce::BigInteger& notes) : keys (notes) {}
-
-    bool appliesToNote (int midiNoteNumber) override { return keys.contains (midiNoteNumber); }
-    bool appliesToChannel (int) override { return true; }
-
-    void setNotes (const juce::BigInteger& notes) noexcept { keys.set (notes); }
-    juce::BigInteger getNotes() const { return keys.toBigInteger(); }
-
-private:
-    KeySet keys;
+    using SectionSound::SectionSound;
 };
 
 // A metallic hit: six band-limited square partials between 325 and 466 Hz, pushed
@@ -126,12 +116,7 @@ private:
 };
 
 // The noise layer of one key section: 16 noise voices and one NoiseSound.
-class NoiseSynth : public HitSynth
+class NoiseSynth : public HitSynthOf<NoiseVoice>
 {
-public:
-    NoiseSynth() = default;
-
-protected:
-    void cutAllVoices() override;
 };
 } // namespace vornik

@@ -40,8 +40,7 @@ void VemoProcessor::routeParameter (int index, float x)
             if (! sectionSynthsExist (section))
                 break;
             const auto samples = (float) (x * currentSampleRate);
-            forEachNoiseVoice (section, [samples] (vornik::NoiseVoice& voice) { voice.setAttackRate (samples); });
-            forEachSampleVoice (section, [samples] (vornik::SampleVoice& voice) { voice.setAttackRate (samples); });
+            forEachVoice (section, [samples] (auto& voice) { voice.setAttackRate (samples); });
             break;
         }
 
@@ -50,8 +49,7 @@ void VemoProcessor::routeParameter (int index, float x)
             const auto samples = (float) ((0.02 + 0.98 * x) * currentSampleRate * 0.5); // 10 ms to 500 ms
             if (sectionSynthsExist (0))
             {
-                forEachNoiseVoice (0, [samples] (vornik::NoiseVoice& voice) { voice.setDecayRate (samples); });
-                forEachSampleVoice (0, [samples] (vornik::SampleVoice& voice) { voice.setDecayRate (samples); });
+                forEachVoice (0, [samples] (auto& voice) { voice.setDecayRate (samples); });
             }
             keyActivityMeters[0].prepare ((int) currentSampleRate, 0.0, 250.0 + 500.0 * x * x);
             break;
@@ -62,8 +60,7 @@ void VemoProcessor::routeParameter (int index, float x)
             const auto samples = (float) ((0.025 + 0.975 * x * x) * currentSampleRate * 4.0); // 100 ms to 4 s
             if (sectionSynthsExist (1))
             {
-                forEachNoiseVoice (1, [samples] (vornik::NoiseVoice& voice) { voice.setDecayRate (samples); });
-                forEachSampleVoice (1, [samples] (vornik::SampleVoice& voice) { voice.setDecayRate (samples); });
+                forEachVoice (1, [samples] (auto& voice) { voice.setDecayRate (samples); });
             }
             keyActivityMeters[1].prepare ((int) currentSampleRate, 0.0, 1000.0 + 6000.0 * x * x);
             break;
@@ -73,10 +70,7 @@ void VemoProcessor::routeParameter (int index, float x)
         {
             const auto hz = (float) std::exp (x * std::log (1000.0)); // 1 Hz to 1 kHz
             for (int section = 0; section < 2; ++section)
-            {
-                forEachNoiseVoice (section, [hz] (vornik::NoiseVoice& voice) { voice.setLfoRate (hz); });
-                forEachSampleVoice (section, [hz] (vornik::SampleVoice& voice) { voice.setLfoRate (hz); });
-            }
+                forEachVoice (section, [hz] (auto& voice) { voice.setLfoRate (hz); });
             bitCrusher.setLfoRate (hz);
             mainLfo.setRate (hz);
             break;
@@ -95,8 +89,7 @@ void VemoProcessor::routeParameter (int index, float x)
             {
                 if (! sectionSynthsExist (section))
                     continue;
-                forEachNoiseVoice (section, [x] (vornik::NoiseVoice& voice) { voice.setRandomness (x); });
-                forEachSampleVoice (section, [x] (vornik::SampleVoice& voice) { voice.setRandomness (x); });
+                forEachVoice (section, [x] (auto& voice) { voice.setRandomness (x); });
             }
             break;
 

@@ -74,10 +74,7 @@ void VemoProcessor::setVelocity (bool on)
 {
     velocitySensitive = on;
     for (int section = 0; section < 2; ++section)
-    {
-        forEachNoiseVoice (section, [on] (vornik::NoiseVoice& voice) { voice.setVelocity (on); });
-        forEachSampleVoice (section, [on] (vornik::SampleVoice& voice) { voice.setVelocity (on); });
-    }
+        forEachVoice (section, [on] (auto& voice) { voice.setVelocity (on); });
 }
 
 void VemoProcessor::setVelocityCurve (int curve)
@@ -87,20 +84,14 @@ void VemoProcessor::setVelocityCurve (int curve)
         curve = 0;
     velocityCurve = curve;
     for (int section = 0; section < 2; ++section)
-    {
-        forEachNoiseVoice (section, [curve] (vornik::NoiseVoice& voice) { voice.setVelocityCurve (curve); });
-        forEachSampleVoice (section, [curve] (vornik::SampleVoice& voice) { voice.setVelocityCurve (curve); });
-    }
+        forEachVoice (section, [curve] (auto& voice) { voice.setVelocityCurve (curve); });
 }
 
 void VemoProcessor::setOneShot (bool on)
 {
     oneShot = on;
     for (int section = 0; section < 2; ++section)
-    {
-        forEachNoiseVoice (section, [on] (vornik::NoiseVoice& voice) { voice.setOneShot (on); });
-        forEachSampleVoice (section, [on] (vornik::SampleVoice& voice) { voice.setOneShot (on); });
-    }
+        forEachVoice (section, [on] (auto& voice) { voice.setOneShot (on); });
 }
 
 void VemoProcessor::setMono (bool on)

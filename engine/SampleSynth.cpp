@@ -13,7 +13,7 @@ constexpr double highestSourceRate = 1536000.0;
 
 SampleSound::SampleSound (const juce::String& soundName, juce::AudioFormatReader& source, const juce::BigInteger& notes,
                           int, double, double, double maximumSeconds)
-    : name (soundName), keys (notes)
+    : SectionSound (notes), name (soundName)
 {
     const double rate = source.sampleRate;
     if (! (rate > 0.0 && rate <= highestSourceRate) || source.lengthInSamples < 1 || source.numChannels < 1)
@@ -204,11 +204,4 @@ void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSa
     }
 }
 
-void SampleSynth::cutAllVoices()
-{
-    const juce::ScopedLock sl (lock);
-    for (auto* voice : voices)
-        if (auto* sampleVoice = dynamic_cast<SampleVoice*> (voice))
-            sampleVoice->cut();
-}
 } // namespace vornik

@@ -7,26 +7,19 @@
 
 #include "AdsrEnvelope.h"
 #include "HitSynth.h"
-#include "KeySet.h"
 #include "WavetableLfo.h"
 
 namespace vornik
 {
 // The audio of one sample slot, copied out of its file so that playback never
 // touches the file or its reader.
-class SampleSound : public juce::SynthesiserSound
+class SampleSound : public SectionSound
 {
 public:
-    // Reads at most maximumSeconds and at most two channels of the reader. The
-    // root note, attack and release are kept for callers; playback ignores them.
+    // Reads at most maximumSeconds and at most two channels of the reader. The root
+    // note, attack and release do not change playback: the voices keep their own.
     SampleSound (const juce::String& name, juce::AudioFormatReader& source, const juce::BigInteger& notes,
                  int rootNote, double attackSeconds, double releaseSeconds, double maximumSeconds);
-
-    bool appliesToNote (int midiNoteNumber) override { return keys.contains (midiNoteNumber); }
-    bool appliesToChannel (int) override { return true; }
-
-    void setNotes (const juce::BigInteger& notes) noexcept { keys.set (notes); }
-    juce::BigInteger getNotes() const { return keys.toBigInteger(); }
 
     const juce::String& getName() const noexcept { return name; }
     const juce::AudioBuffer<float>& getAudioData() const noexcept { return data; }
@@ -35,7 +28,6 @@ public:
 
 private:
     juce::String name;
-    KeySet keys;
     juce::AudioBuffer<float> data;
     double sourceSampleRate = 0.0;
     int length = 0;
@@ -137,12 +129,7 @@ private:
 };
 
 // The sample layer of one key section: 16 sample voices and at most one sound.
-class SampleSynth : public HitSynth
+class SampleSynth : public HitSynthOf<SampleVoice>
 {
-public:
-    SampleSynth() = default;
-
-protected:
-    void cutAllVoices() override;
 };
 } // namespace vornik

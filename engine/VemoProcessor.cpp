@@ -127,10 +127,7 @@ void VemoProcessor::createSynths()
 void VemoProcessor::seedVoiceRandomness (juce::int64 seed)
 {
     for (int section = 0; section < 2; ++section)
-    {
-        forEachNoiseVoice (section, [&seed] (vornik::NoiseVoice& voice) { voice.setRandomSeed (seed++); });
-        forEachSampleVoice (section, [&seed] (vornik::SampleVoice& voice) { voice.setRandomSeed (seed++); });
-    }
+        forEachVoice (section, [&seed] (auto& voice) { voice.setRandomSeed (seed++); });
 }
 
 void VemoProcessor::createParameters()
@@ -211,8 +208,7 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
             synth->setCurrentPlaybackSampleRate (currentSampleRate);
         if (auto* synth = sampleSynths[(size_t) section].get())
             synth->setCurrentPlaybackSampleRate (currentSampleRate);
-        forEachNoiseVoice (section, [this] (vornik::NoiseVoice& voice) { voice.prepare (currentSampleRate); });
-        forEachSampleVoice (section, [this] (vornik::SampleVoice& voice) { voice.prepare (currentSampleRate); });
+        forEachVoice (section, [this] (auto& voice) { voice.prepare (currentSampleRate); });
     }
 
     ringModOscillator.prepare (currentSampleRate);

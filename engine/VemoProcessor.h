@@ -150,28 +150,18 @@ public:
     // Makes every voice's per-hit variation repeatable (tests, render comparisons).
     void seedVoiceRandomness (juce::int64 seed);
 
-    // Calls f on every noise voice of a section (0 short, 1 long); a missing
+    // Calls f on every noise (sample) voice of a section, 0 short and 1 long; a missing
     // synthesiser is skipped. Each voice is fetched under its synthesiser's lock.
     template <typename Function>
-    void forEachNoiseVoice (int section, Function&& f)
-    {
-        auto* synth = noiseSynths[(size_t) section].get();
-        if (synth == nullptr)
-            return;
-        for (int i = 0; i < synth->getNumVoices(); ++i)
-            if (auto* voice = dynamic_cast<vornik::NoiseVoice*> (synth->getVoice (i)))
-                f (*voice);
-    }
-
+    void forEachNoiseVoice (int section, Function&& f) { forEachVoiceOf<vornik::NoiseVoice> (noiseSynths, section, f); }
     template <typename Function>
-    void forEachSampleVoice (int section, Function&& f)
+    void forEachSampleVoice (int section, Function&& f) { forEachVoiceOf<vornik::SampleVoice> (sampleSynths, section, f); }
+    // Both kinds: f takes either voice (a generic lambda).
+    template <typename Function>
+    void forEachVoice (int section, Function&& f)
     {
-        auto* synth = sampleSynths[(size_t) section].get();
-        if (synth == nullptr)
-            return;
-        for (int i = 0; i < synth->getNumVoices(); ++i)
-            if (auto* voice = dynamic_cast<vornik::SampleVoice*> (synth->getVoice (i)))
-                f (*voice);
+        forEachNoiseVoice (section, f);
+        forEachSampleVoice (section, f);
     }
 
     bool sectionSynthsExist (int section) const noexcept
@@ -270,6 +260,17 @@ public:
     static constexpr int voicesPerSynth = 16;
 
 private:
+    template <typename Voice, typename Synths, typename Function>
+    static void forEachVoiceOf (Synths& synths, int section, Function& f)
+    {
+        auto* synth = synths[(size_t) section].get();
+        if (synth == nullptr)
+            return;
+        for (int i = 0; i < synth->getNumVoices(); ++i)
+            if (auto* voice = dynamic_cast<Voice*> (synth->getVoice (i)))
+                f (*voice);
+    }
+
     void applyEffectOrder (const juce::XmlElement& state);
     void applySamplePaths (std::array<juce::String, 2> paths);
     void installSampleSound (int slot);

@@ -3,17 +3,10 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "VemoProcessor.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    FuzzSupport::initialiseOnce();
-    static VemoProcessor* processor = [] {
-        auto* p = new VemoProcessor();
-        p->prepareToPlay (44100.0, 256);
-        p->showMissingSampleBox = [] (int, const juce::String&, const juce::String&) {};
-        return p;
-    }();
+    auto* processor = &FuzzSupport::sharedProcessor();
 
     processor->setStateInformation (data, (int) std::min<std::size_t> (size, 1 << 20));
 

@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "VemoProcessor.h"
+
 // Once per fuzzing process: a temporary HOME (settings files and data folders go
 // there) and the framework's message thread.
 namespace FuzzSupport
@@ -19,5 +21,17 @@ inline void initialiseOnce()
         return true;
     }();
     (void) done;
+}
+// One processor for the whole run, as a host would keep an instance.
+inline VemoProcessor& sharedProcessor()
+{
+    initialiseOnce();
+    static VemoProcessor* processor = [] {
+        auto* p = new VemoProcessor();
+        p->prepareToPlay (44100.0, 256);
+        p->showMissingSampleBox = [] (int, const juce::String&, const juce::String&) {};
+        return p;
+    }();
+    return *processor;
 }
 } // namespace FuzzSupport

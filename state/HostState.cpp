@@ -54,7 +54,7 @@ bool VemoProcessor::loadPresetFile (const juce::String& path)
     if (start.find (FixedTexts::presetMarker().toStdString()) == std::string_view::npos)
         return false;
 
-    auto state = XmlText::parse (contents.getData(), contents.getSize());
+    auto state = XmlText::parseFlatElement (contents.getData(), contents.getSize());
     // A preset that does not load must not look loaded.
     if (! applyStateXml (state.get(), true))
         return false;
@@ -116,6 +116,6 @@ void VemoProcessor::pasteStateFromClipboard()
     const auto text = juce::SystemClipboard::getTextFromClipboard();
     if (text.isEmpty() || text.length() > largestClipboardCharacters)
         return;
-    auto state = XmlText::parse (text);
+    auto state = XmlText::parseFlatElement (text);
     applyStateXml (state.get(), false);
 }

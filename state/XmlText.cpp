@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace
@@ -112,45 +113,173 @@ bool isSafeToParse (const std::string_view bytes)
     return true;
 }
 
+bool isNameCharacter (char c)
+{
+    return std::isalnum ((unsigned char) c) != 0 || c == '_' || c == '-' || c == '.' || c == ':' || (unsigned char) c >= 0x80;
+}
+
+// Steps over white space, comments and processing instructions; false when one is
+// left open.
+bool skipMisc (std::string_view text, size_t& i)
+{
+    for (;;)
+    {
+        while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
+            ++i;
+        if (text.compare (i, 4, "<!--") == 0)
+        {
+            const auto end = text.find ("-->", i + 4);
+            if (end == std::string_view::npos)
+                return false;
+            i = end + 3;
+        }
+        else if (text.compare (i, 2, "<?") == 0)
+        {
+            const auto end = text.find ("?>", i + 2);
+            if (end == std::string_view::npos)
+                return false;
+            i = end + 2;
+        }
+        else
+        {
+            return true;
+        }
+    }
+}
+
+size_t skipName (std::string_view text, size_t i)
+{
+    while (i < text.size() && isNameCharacter (text[i]))
+        ++i;
+    return i;
+}
+
+// One element with attributes and nothing inside, as our own state documents are:
+// <Name a="..." b='...'/> or <Name ...></Name>, with a prolog and comments around it.
+// Anything else never reaches the framework's parser, which can loop for ever on
+// some broken documents.
+bool isFlatElement (std::string_view text)
+{
+    size_t i = 0;
+    if (! skipMisc (text, i) || i >= text.size() || text[i] != '<')
+        return false;
+
+    const size_t nameStart = ++i;
+    i = skipName (text, i);
+    if (i == nameStart)
+        return false;
+    const auto name = text.substr (nameStart, i - nameStart);
+
+    for (;;)
+    {
+        const size_t beforeSpace = i;
+        while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
+            ++i;
+        if (i >= text.size())
+            return false;
+        if (text.compare (i, 2, "/>") == 0)
+        {
+            i += 2;
+            break;
+        }
+        if (text[i] == '>')
+        {
+            ++i;
+            while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
+                ++i;
+            if (text.compare (i, 2, "</") != 0 || text.compare (i + 2, name.size(), name) != 0)
+                return false;
+            i += 2 + name.size();
+            while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
+                ++i;
+            if (i >= text.size() || text[i] != '>')
+                return false;
+            ++i;
+            break;
+        }
+
+        // An attribute: white space before it, a name, '=', a quoted value without '<'.
+        if (i == beforeSpace)
+            return false;
+        const size_t attributeStart = i;
+        i = skipName (text, i);
+        if (i == attributeStart)
+            return false;
+        while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
+            ++i;
+        if (i >= text.size() || text[i] != '=')
+            return false;
+        ++i;
+        while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
+            ++i;
+        if (i >= text.size() || (text[i] != '"' && text[i] != '\''))
+            return false;
+        const char quote = text[i++];
+        const auto close = text.find (quote, i);
+        if (close == std::string_view::npos || text.substr (i, close - i).find ('<') != std::string_view::npos)
+            return false;
+        i = close + 1;
+    }
+
+    return skipMisc (text, i) && i == text.size();
+}
+
+// Valid UTF-8 up to the first zero byte (UTF-16 text is converted), or nothing.
+bool toCheckedText (const void* data, size_t size, std::string& text)
+{
+    if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
+        return false;
+    const auto* raw = static_cast<const unsigned char*> (data);
+
+    if (size >= 2 && ((raw[0] == 0xFF && raw[1] == 0xFE) || (raw[0] == 0xFE && raw[1] == 0xFF)))
+    {
+        const auto converted = juce::String::createStringFromData (data, (int) size);
+        text.assign (converted.toRawUTF8(), converted.getNumBytesAsUTF8());
+        return juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size());
+    }
+
+    if (size >= 3 && raw[0] == 0xEF && raw[1] == 0xBB && raw[2] == 0xBF)
+    {
+        raw += 3;
+        size -= 3;
+    }
+
+    // The framework's text classes step over a broken multi-byte sequence without
+    // looking for the end, so bytes that are not UTF-8 never become a String.
+    const auto* bytes = reinterpret_cast<const char*> (raw);
+    const auto length = (size_t) (std::find (bytes, bytes + size, '\0') - bytes);
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
+        return false;
+    text.assign (bytes, length);
+    return true;
+}
 } // namespace
 
 namespace XmlText
 {
+std::unique_ptr<juce::XmlElement> parseFlatElement (const void* data, size_t size)
+{
+    std::string text;
+    if (! toCheckedText (data, size, text) || ! isFlatElement (text))
+        return {};
+    juce::XmlDocument parser (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    return parser.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseFlatElement (const juce::String& text)
+{
+    return parseFlatElement (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
-        return {};
-
-    const auto* raw = static_cast<const unsigned char*> (data);
-
-    // Text saved as UTF-16 (it starts with a byte order mark) is converted first.
-    if (size >= 2 && ((raw[0] == 0xFF && raw[1] == 0xFE) || (raw[0] == 0xFE && raw[1] == 0xFF)))
-    {
-        const auto text = juce::String::createStringFromData (data, (int) size);
-        const auto* utf8 = text.toRawUTF8();
-        if (text.isEmpty() || (utf8[0] == (char) 0xFF || utf8[0] == (char) 0xFE))
-            return {};
-        return parse (utf8, text.getNumBytesAsUTF8());
-    }
-
-    // A UTF-8 byte order mark is not part of the document.
-    if (size >= 3 && raw[0] == 0xEF && raw[1] == 0xBB && raw[2] == 0xBF)
-        return parse (raw + 3, size - 3);
-
-    // The framework's text classes step over a broken multi-byte sequence without
-    // looking for the end, so bytes that are not UTF-8 never become a String.
-    const auto* bytes = static_cast<const char*> (data);
-    const auto length = (size_t) (std::find (bytes, bytes + size, '\0') - bytes);
-    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
-        return {};
-
-    const std::string_view view (bytes, length);
-    if (! isSafeToParse (view))
+    std::string text;
+    if (! toCheckedText (data, size, text) || ! isSafeToParse (text))
         return {};
 
     // Parsed from memory, without an input source, so that no reference inside the
     // text can make the parser open other files.
-    juce::XmlDocument parser (juce::String::fromUTF8 (bytes, (int) length));
+    juce::XmlDocument parser (juce::String::fromUTF8 (text.data(), (int) text.size()));
     return parser.getDocumentElement();
 }
 
@@ -170,6 +299,6 @@ std::unique_ptr<juce::XmlElement> parseBinaryEnvelope (const void* data, int siz
     const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4);
     if (length <= 0)
         return {};
-    return parse (bytes + 8, (size_t) std::min<juce::int64> (length, size - 8));
+    return parseFlatElement (bytes + 8, (size_t) std::min<juce::int64> (length, size - 8));
 }
 } // namespace XmlText

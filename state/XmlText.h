@@ -13,6 +13,12 @@ namespace XmlText
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size);
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
-// The framework's binary envelope around a state (the bytes of copyXmlToBinary).
+// A single element with attributes only, as the state element is (host state,
+// presets, the clipboard); anything else is null without the framework's parser ever
+// seeing it.
+std::unique_ptr<juce::XmlElement> parseFlatElement (const void* data, size_t size);
+std::unique_ptr<juce::XmlElement> parseFlatElement (const juce::String& text);
+
+// The framework's binary envelope around a state element (the bytes of copyXmlToBinary).
 std::unique_ptr<juce::XmlElement> parseBinaryEnvelope (const void* data, int size);
 } // namespace XmlText

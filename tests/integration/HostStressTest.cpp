@@ -134,6 +134,12 @@ TEST (ConcurrentHost, AutomationAndStateTrafficFromOtherThreadsWhileRendering)
     }
     audio.join();
     automation.join();
+    // The last automated values reach the plug-in with the next block, as in a host.
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        renderBlock (plugin, buffer, midi);
+    }
     plugin.releaseResources();
     EXPECT_LT (badBlock.load(), 0) << "block " << badBlock.load() << " was not finite and bounded";
 

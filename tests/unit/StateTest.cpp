@@ -185,6 +185,34 @@ TEST_F (StateTest, TextThatIsNotUtf8IsRefusedEverywhere)
     EXPECT_FLOAT_EQ (valueOf (*p, ParameterIndex::masterGain), 0.3f);
 }
 
+// Found by the fuzzer: the framework's XML parser never returns on this damaged preset
+// (a declaration inside the tag, a quote left open at the end). Only documents of the
+// state's own shape reach the parser.
+TEST_F (StateTest, DamagedDocumentsThatWouldHangTheParserAreRefused)
+{
+    const char document[] =
+        "<\x3fxml version=\x221.0\x22 encoding=\x22UTF-8\x22\x3f>\x0d\x0a\x0d\x0a<Vemo_SETTINGS Nois"
+        "eGrain=\x220.0\x22 NoiseLevel=\x221.0\x22 NoiseStereo=\x220.0\x22 NoisePower=\x221.0\x22\x0d"
+        "\x0a               SamplePitch=\x220.5\x22 SampleGain=\x220.7099999785423279\x22 SampleStar"
+        "t=\x221.0\x22\x0d\x0a               SamplePostFilter=\x220.0\x22 SamplePower=\x221.0\x22 At"
+        "tackShort=\x220.0\x22 AttackLong=\x220.0\x22\x0d\x0a               >ecayShort=\x220.2000000"
+        "029802322\x22 DecayLong=\x220.5\x22 LFORate=\x220.5\x22I\x0a               LFODepth=\x220.0"
+        "\x22 LFODestination=\x220.0\x22 LF<\x3fxml version=\x221.0\x22 encoding=\x22UTF-8\x22\x3f>1"
+        ".0\x22 CrusherBit=\x221.0\x22 CrusherRate=\x220.0\x22 CrusherPower=\x221.0\x22\x0d\x0a     "
+        "          ReverbSize=\x220.Depth=\x220.0\x22 Ring5\x22 ";
+    const auto preset = folder.getChildFile ("damaged.qxp");
+    preset.replaceWithData (document, sizeof (document) - 1);
+    auto p = makeProcessor();
+    EXPECT_FALSE (p->loadPresetFile (preset.getFullPathName()));
+
+    juce::MemoryOutputStream blob;
+    blob.writeInt (0x21324356);
+    blob.writeInt ((int) sizeof (document) - 1);
+    blob.write (document, sizeof (document) - 1);
+    p->setStateInformation (blob.getData(), (int) blob.getDataSize());
+    EXPECT_FLOAT_EQ (valueOf (*p, ParameterIndex::masterGain), 0.71f);
+}
+
 TEST_F (StateTest, AnElementWithOnlyTheTagResetsEverything)
 {
     auto p = makeProcessor();

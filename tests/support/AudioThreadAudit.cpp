@@ -6,6 +6,19 @@
 
 #include <pthread.h>
 
+// ThreadSanitizer brings operator new and delete of its own; in that build only lock
+// waits are counted.
+#if defined(__SANITIZE_THREAD__)
+ #define VEMO_AUDIT_ALLOCATIONS 0
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define VEMO_AUDIT_ALLOCATIONS 0
+ #endif
+#endif
+#ifndef VEMO_AUDIT_ALLOCATIONS
+ #define VEMO_AUDIT_ALLOCATIONS 1
+#endif
+
 namespace
 {
 std::size_t atLeastPointerAlignment (std::size_t a) { return a < sizeof (void*) ? sizeof (void*) : a; }
@@ -36,6 +49,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 
 
 
+#if VEMO_AUDIT_ALLOCATIONS
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
@@ -56,6 +70,7 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+#endif
 
 // The binary links with --wrap=pthread_mutex_lock: every lock the program takes comes
 // here first, and one that is held by another thread counts as a wait.
@@ -74,6 +89,8 @@ extern "C" int __wrap_pthread_mutex_lock (pthread_mutex_t* mutex)
 
 namespace AudioThreadAudit
 {
+bool countsAllocations() noexcept { return VEMO_AUDIT_ALLOCATIONS != 0; }
+
 Scope::Scope() : atStart { allocations, lockWaits } { auditing = true; }
 Scope::~Scope() { auditing = false; }
 Counts Scope::counts() const { return { allocations - atStart.allocations, lockWaits - atStart.lockWaits }; }

@@ -12,6 +12,9 @@ struct Counts
     std::int64_t lockWaits = 0;
 };
 
+// False in the ThreadSanitizer build, whose runtime owns operator new.
+bool countsAllocations() noexcept;
+
 class Scope
 {
 public:

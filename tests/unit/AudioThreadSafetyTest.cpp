@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P (Scenarios, AudioThreadSafety, testing::ValuesIn (audit
 
 TEST (AudioThreadAuditSelfCheck, SeesAnAllocationAndALockWait)
 {
+    if (! AudioThreadAudit::countsAllocations())
+        GTEST_SKIP() << "this build's sanitizer runtime owns operator new";
     AudioThreadAudit::Counts counts;
     {
         AudioThreadAudit::Scope audit;

@@ -61,6 +61,7 @@ build_windows() {
 
 run_phase "Windows dependencies" "$log_dir/deps.log" "$root/tools/install-windows-deps.sh" || finish 0 1
 run_phase "Windows cross build" "$log_dir/build.log" build_windows || finish 0 1
+sed -n '/^Windows deliverables/,/^$/p' "$log_dir/build.log"
 if [ -z "$native_build" ]; then
   native_build="$win_build/native-ref"
   run_phase "Linux reference build" "$log_dir/native.log" build_native_reference || finish 0 1

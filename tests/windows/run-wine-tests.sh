@@ -32,11 +32,14 @@ mkdir -p "$out" "$work/home" "$work/native-home"
 export WINEPREFIX="$work/prefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Desktop menu entries (winemenubuilder) are of no use to a test run.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 wine_home="$work/home"
 native_home="$work/native-home"
-unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME XDG_DATA_HOME
+unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+# Everything below, Wine included, sees HOME inside the build folder.
+export HOME="$wine_home"
 
 passed=0 failed=0 skipped=0
 pass() { echo "PASS $1"; passed=$((passed + 1)); }

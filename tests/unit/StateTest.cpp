@@ -191,15 +191,15 @@ TEST_F (StateTest, TextThatIsNotUtf8IsRefusedEverywhere)
 TEST_F (StateTest, DamagedDocumentsThatWouldHangTheParserAreRefused)
 {
     const char document[] =
-        "<\x3fxml version=\x221.0\x22 encoding=\x22UTF-8\x22\x3f>\x0d\x0a\x0d\x0a<Vemo_SETTINGS Nois"
-        "eGrain=\x220.0\x22 NoiseLevel=\x221.0\x22 NoiseStereo=\x220.0\x22 NoisePower=\x221.0\x22\x0d"
-        "\x0a               SamplePitch=\x220.5\x22 SampleGain=\x220.7099999785423279\x22 SampleStar"
-        "t=\x221.0\x22\x0d\x0a               SamplePostFilter=\x220.0\x22 SamplePower=\x221.0\x22 At"
-        "tackShort=\x220.0\x22 AttackLong=\x220.0\x22\x0d\x0a               >ecayShort=\x220.2000000"
-        "029802322\x22 DecayLong=\x220.5\x22 LFORate=\x220.5\x22I\x0a               LFODepth=\x220.0"
-        "\x22 LFODestination=\x220.0\x22 LF<\x3fxml version=\x221.0\x22 encoding=\x22UTF-8\x22\x3f>1"
-        ".0\x22 CrusherBit=\x221.0\x22 CrusherRate=\x220.0\x22 CrusherPower=\x221.0\x22\x0d\x0a     "
-        "          ReverbSize=\x220.Depth=\x220.0\x22 Ring5\x22 ";
+        "<\077xml version=\0421.0\042 encoding=\042UTF-8\042\077>\015\012\015\012<Vemo_SETTINGS Nois"
+        "eGrain=\0420.0\042 NoiseLevel=\0421.0\042 NoiseStereo=\0420.0\042 NoisePower=\0421.0\042\015"
+        "\012               SamplePitch=\0420.5\042 SampleGain=\0420.7099999785423279\042 SampleStar"
+        "t=\0421.0\042\015\012               SamplePostFilter=\0420.0\042 SamplePower=\0421.0\042 At"
+        "tackShort=\0420.0\042 AttackLong=\0420.0\042\015\012               >ecayShort=\0420.2000000"
+        "029802322\042 DecayLong=\0420.5\042 LFORate=\0420.5\042I\012               LFODepth=\0420.0"
+        "\042 LFODestination=\0420.0\042 LF<\077xml version=\0421.0\042 encoding=\042UTF-8\042\077>1"
+        ".0\042 CrusherBit=\0421.0\042 CrusherRate=\0420.0\042 CrusherPower=\0421.0\042\015\012     "
+        "          ReverbSize=\0420.Depth=\0420.0\042 Ring5\042 ";
     const auto preset = folder.getChildFile ("damaged.qxp");
     preset.replaceWithData (document, sizeof (document) - 1);
     auto p = makeProcessor();

@@ -51,8 +51,6 @@ VemoProcessor::VemoProcessor()
     setSampleLoop (false, 1);
     setEnvelopeLinear (true, 0);
     setEnvelopeLinear (true, 1);
-    if (customSampleFolder.isEmpty())
-        customSampleFolder = settingsStore.getSamplesFolder();
 
     prepareReverb();
     for (int index = 0; index < 9; ++index)

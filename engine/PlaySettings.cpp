@@ -5,6 +5,16 @@ namespace
 // Notes come from settings files and states that anyone can edit; a note outside
 // MIDI's range must not build an absurd key set.
 int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
+
+// A slot's sound can be replaced by another thread: the list is read under the
+// synthesiser's own lock, and the sound is kept alive by its reference.
+juce::SynthesiserSound::Ptr firstSoundOf (juce::Synthesiser* synth)
+{
+    if (synth == nullptr)
+        return {};
+    const juce::ScopedLock sl (synth->getLock());
+    return synth->getNumSounds() > 0 ? synth->getSound (0) : nullptr;
+}
 } // namespace
 
 void VemoProcessor::setNoteSplit (int note)
@@ -13,14 +23,11 @@ void VemoProcessor::setNoteSplit (int note)
     for (int section = 0; section < 2; ++section)
     {
         const auto keys = sectionKeys (section, noteSplit);
-        if (auto* synth = noiseSynths[(size_t) section].get())
-            if (synth->getNumSounds() > 0)
-                if (auto* sound = dynamic_cast<vornik::NoiseSound*> (synth->getSound (0).get()))
-                    sound->setNotes (keys);
-        if (auto* synth = sampleSynths[(size_t) section].get())
-            if (synth->getNumSounds() > 0)
-                if (auto* sound = dynamic_cast<vornik::SampleSound*> (synth->getSound (0).get()))
-                    sound->setNotes (keys);
+        for (juce::Synthesiser* synth : { (juce::Synthesiser*) noiseSynths[(size_t) section].get(),
+                                          (juce::Synthesiser*) sampleSynths[(size_t) section].get() })
+            if (auto sound = firstSoundOf (synth))
+                if (auto* sectionSound = dynamic_cast<vornik::SectionSound*> (sound.get()))
+                    sectionSound->setNotes (keys);
     }
 }
 

@@ -31,6 +31,14 @@ public:
 
     void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
 
+    // The first sound, read under the synthesiser's lock: another thread may be
+    // replacing it, and the reference keeps it alive.
+    juce::SynthesiserSound::Ptr getFirstSound() const
+    {
+        const juce::ScopedLock sl (lock);
+        return getNumSounds() > 0 ? getSound (0) : nullptr;
+    }
+
     void setMono (bool shouldBeMono) noexcept { mono.store (shouldBeMono, std::memory_order_relaxed); }
     bool isMono() const noexcept { return mono.load (std::memory_order_relaxed); }
 

@@ -5,16 +5,6 @@ namespace
 // Notes come from settings files and states that anyone can edit; a note outside
 // MIDI's range must not build an absurd key set.
 int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
-
-// A slot's sound can be replaced by another thread: the list is read under the
-// synthesiser's own lock, and the sound is kept alive by its reference.
-juce::SynthesiserSound::Ptr firstSoundOf (juce::Synthesiser* synth)
-{
-    if (synth == nullptr)
-        return {};
-    const juce::ScopedLock sl (synth->getLock());
-    return synth->getNumSounds() > 0 ? synth->getSound (0) : nullptr;
-}
 } // namespace
 
 void VemoProcessor::setNoteSplit (int note)
@@ -23,11 +13,12 @@ void VemoProcessor::setNoteSplit (int note)
     for (int section = 0; section < 2; ++section)
     {
         const auto keys = sectionKeys (section, noteSplit);
-        for (juce::Synthesiser* synth : { (juce::Synthesiser*) noiseSynths[(size_t) section].get(),
-                                          (juce::Synthesiser*) sampleSynths[(size_t) section].get() })
-            if (auto sound = firstSoundOf (synth))
-                if (auto* sectionSound = dynamic_cast<vornik::SectionSound*> (sound.get()))
-                    sectionSound->setNotes (keys);
+        for (vornik::HitSynth* synth : { (vornik::HitSynth*) noiseSynths[(size_t) section].get(),
+                                         (vornik::HitSynth*) sampleSynths[(size_t) section].get() })
+            if (synth != nullptr)
+                if (auto sound = synth->getFirstSound())
+                    if (auto* sectionSound = dynamic_cast<vornik::SectionSound*> (sound.get()))
+                        sectionSound->setNotes (keys);
     }
 }
 

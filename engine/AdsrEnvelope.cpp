@@ -86,8 +86,25 @@ void AdsrEnvelope::recomputeBases() noexcept
     recomputeReleaseBase();
 }
 
+void AdsrEnvelope::requestRelease() noexcept
+{
+    int expected = noRequest;
+    pendingRequest.compare_exchange_strong (expected, releaseRequest, std::memory_order_relaxed);
+}
+
+void AdsrEnvelope::requestCut() noexcept { pendingRequest.store (cutRequest, std::memory_order_relaxed); }
+
 float AdsrEnvelope::process() noexcept
 {
+    if (pendingRequest.load (std::memory_order_relaxed) != noRequest)
+    {
+        const int request = pendingRequest.exchange (noRequest, std::memory_order_relaxed);
+        if (request == cutRequest)
+            cutToIdle();
+        else if (request == releaseRequest)
+            enterRelease();
+    }
+
     switch (state.load (std::memory_order_relaxed))
     {
         case attack:

@@ -67,6 +67,14 @@ public:
     void enterRelease() noexcept;
     // Hard cut: idle with output 0.
     void cutToIdle() noexcept;
+
+    // Any thread: the envelope the audio thread is stepping enters its release (when it
+    // is not idle), or stops at once, at its next step. Only the audio thread writes the
+    // output, so a change from outside can never leave it stuck at a level.
+    void requestRelease() noexcept;
+    void requestCut() noexcept;
+    // Audio thread, when a note starts: requests meant for the previous note lapse.
+    void clearRequests() noexcept { pendingRequest.store (noRequest, std::memory_order_relaxed); }
     // true: enterAttack(), false: enterRelease().
     void gate (bool on) noexcept;
 
@@ -98,6 +106,9 @@ private:
 
     std::atomic<int> state { idle };
     float output = 0.0f;
+    // A release or cut asked for by another thread, carried out by the next process().
+    enum Request : int { noRequest = 0, releaseRequest = 1, cutRequest = 2 };
+    std::atomic<int> pendingRequest { noRequest };
 
     std::atomic<float> attackLength { 1.0f };
     std::atomic<float> decayLength { 1.0f };

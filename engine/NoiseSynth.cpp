@@ -109,9 +109,9 @@ void NoiseVoice::setRandomSeed (juce::int64 seed) noexcept
 
 void NoiseVoice::setEnvelopeCurve (bool linear) noexcept
 {
+    // Called from outside the audio thread: the release happens at the next step.
     for (auto* envelope : { &amplitudeEnvelope, &noiseEnvelope })
-        if (! envelope->isIdle())
-            envelope->enterRelease();
+        envelope->requestRelease();
 
     const float ratio = linear ? 100.0f : 0.01f;
     for (auto* envelope : { &amplitudeEnvelope, &noiseEnvelope })
@@ -161,6 +161,8 @@ void NoiseVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
     }
 
     // Both envelopes attack from wherever they are: a retrigger does not click.
+    amplitudeEnvelope.clearRequests();
+    noiseEnvelope.clearRequests();
     amplitudeEnvelope.enterAttack();
     noiseEnvelope.enterAttack();
 }

@@ -61,13 +61,12 @@ void SampleVoice::prepare (double sampleRate)
 void SampleVoice::setStartFraction (double fraction) noexcept
 {
     startFraction.store (juce::jlimit (0.0, 0.99, fraction), std::memory_order_relaxed);
-    if (! amplitudeEnvelope.isIdle())
-        amplitudeEnvelope.enterRelease();
+    amplitudeEnvelope.requestRelease();
 }
 
 void SampleVoice::setEnvelopeShape (bool linear) noexcept
 {
-    amplitudeEnvelope.cutToIdle();
+    amplitudeEnvelope.requestCut();
     const float ratio = linear ? 100.0f : 0.01f;
     amplitudeEnvelope.setTargetRatioA (ratio);
     amplitudeEnvelope.setSustainLevel (0.0f);
@@ -99,6 +98,7 @@ void SampleVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesis
     if (r > 0.0f)
         gain += nextRandomFloat() * r * 0.22f;
 
+    amplitudeEnvelope.clearRequests();
     amplitudeEnvelope.setOutput (0.0f);
     amplitudeEnvelope.enterAttack();
 

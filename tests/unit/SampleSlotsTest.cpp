@@ -368,6 +368,9 @@ TEST_F (SampleSlots, SurvivesLoadsClearsLinksAndReloadsWhileRendering)
     EXPECT_GT (blocks.load(), 10);
 
     // Destroyed in the middle of a reload: the reload finishes before anything goes.
+    // (The paths are written directly here, so the previous reload must be over.)
+    for (int wait = 0; wait < 500 && ! p->getSampleLoader().isIdle(); ++wait)
+        juce::Thread::sleep (10);
     p->samplePaths[0] = a.getFullPathName();
     p->samplePaths[1] = b.getFullPathName();
     p->startBackgroundReload();

@@ -17,11 +17,6 @@ int destinationForValue (float x, int current)
     return destination;
 }
 
-float cutoffForValue (float x)
-{
-    const double c = juce::jlimit (0.0, 1.0, (double) x);
-    return (float) std::exp (std::log (2000.0) + c * (std::log (15000.0) - std::log (2000.0)));
-}
 } // namespace
 
 void VemoProcessor::routeParameter (int index, float x)
@@ -216,9 +211,17 @@ void VemoProcessor::clearLfoTargets (bool all)
         lfoAmountRingModDepth = 0.0f;
 }
 
+float VemoProcessor::cutoffForFilterValue (double x) noexcept
+{
+    // 2 kHz to 15 kHz on a logarithmic scale.
+    static constexpr double logLow = 7.6009024595420822;   // ln 2000
+    static constexpr double logHigh = 9.6158054800843473;  // ln 15000
+    return (float) std::exp (logLow + juce::jlimit (0.0, 1.0, x) * (logHigh - logLow));
+}
+
 void VemoProcessor::setFilterFrequency (float x)
 {
-    const float cutoff = cutoffForValue (x);
+    const float cutoff = cutoffForFilterValue (x);
     for (auto& stage : filterStages)
         stage.setCutoff (cutoff < 1.0f ? 1.0f : juce::jmin (cutoff, stage.getCutoffLimit()));
 }

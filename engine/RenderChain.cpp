@@ -295,7 +295,6 @@ void VemoProcessor::processFilterSlot (juce::AudioBuffer<float>& buffer, int num
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
     const float lfoAmount = lfoAmountFilterCutoff.load (std::memory_order_relaxed);
-    static const double logLow = std::log (2000.0), logHigh = std::log (15000.0);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -304,8 +303,7 @@ void VemoProcessor::processFilterSlot (juce::AudioBuffer<float>& buffer, int num
             const float u = mainLfo.getNextUnipolarValue();
             if (i % 16 == 0)
             {
-                const double x = juce::jlimit (0.0, 1.0, (double) getParameterValue (ParameterIndex::filterFrequency) + u * lfoAmount);
-                const float cutoff = (float) std::exp (logLow + x * (logHigh - logLow));
+                const float cutoff = cutoffForFilterValue ((double) getParameterValue (ParameterIndex::filterFrequency) + u * lfoAmount);
                 for (auto& stage : filterStages)
                     stage.setCutoff (juce::jmax (1.0f, juce::jmin (cutoff, stage.getCutoffLimit())));
             }

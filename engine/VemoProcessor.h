@@ -65,6 +65,8 @@ public:
     void reapplyParameter (int index);
     void clearLfoTargets (bool all);
     void setFilterFrequency (float x);
+    // The filter's cutoff in Hz for a "Filter Frequency" value (clamped to 0..1).
+    static float cutoffForFilterValue (double x) noexcept;
 
     // Sizes the scratch buffers to two channels of n samples; grows only, then clears.
     void prepareScratchBuffers (int numSamples);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "NumberText.h"
 #include "ParameterIndex.h"
 #include "VemoProcessor.h"
 
@@ -146,7 +147,7 @@ double numberInUnitsOf (Kind kind, const juce::String& text)
     if (trimmed.startsWith ("-inf"))
         return -1000.0;
 
-    double t = trimmed.getDoubleValue();
+    double t = NumberText::toDouble (trimmed);
     const auto unit = unitAfterNumber (trimmed);
     switch (kind)
     {
@@ -194,7 +195,7 @@ double switchValueForText (const juce::String& text)
         return 1.0;
     if (word.startsWith ("of") || word.startsWith ("pre") || word.startsWith ("no") || word.startsWith ("false"))
         return 0.0;
-    return word.getDoubleValue();
+    return NumberText::toDouble (word);
 }
 
 double destinationValueForText (const juce::String& text)
@@ -203,7 +204,7 @@ double destinationValueForText (const juce::String& text)
     for (int k = 0; k < LfoDestination::count; ++k)
         if (word.equalsIgnoreCase (destinationNames[k]))
             return 0.01 + 0.1 * k;
-    return word.getDoubleValue();
+    return NumberText::toDouble (word);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FixedTexts.h"
+#include "NumberText.h"
 #include "PlatformFolders.h"
 #include "XmlText.h"
 
@@ -263,7 +264,7 @@ int SettingsStore::getProductInt (const juce::String& key, int defaultValue)
 double SettingsStore::getProductDouble (const juce::String& key, double defaultValue)
 {
     auto* document = productDocument();
-    return document != nullptr ? document->getDoubleAttribute (key, defaultValue) : defaultValue;
+    return document != nullptr ? NumberText::attributeAsDouble (*document, key, defaultValue) : defaultValue;
 }
 
 juce::String SettingsStore::getProductString (const juce::String& key, const juce::String& defaultValue)

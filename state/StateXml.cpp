@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "NumberText.h"
+
 namespace
 {
 juce::String attributeNameOf (const juce::AudioProcessorParameter& parameter)
@@ -115,7 +117,7 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
         if (isPreset && (attribute == "Bypass" || lockedParameters.contains (parameter->getName (100))))
             continue;
 
-        float value = (float) state->getDoubleAttribute (attribute, parameter->getDefaultValue());
+        float value = (float) NumberText::attributeAsDouble (*state, attribute, parameter->getDefaultValue());
         if (! std::isfinite (value))
             value = parameter->getDefaultValue();
         value = juce::jlimit (0.0f, 1.0f, value);

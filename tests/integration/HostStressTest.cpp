@@ -24,11 +24,25 @@ constexpr bool sanitized = false;
 // Well above anything the engine makes before its limiter, well below a runaway.
 constexpr float sampleCeiling = 8.0f;
 
-std::unique_ptr<HeadlessHost> loadPlugin (double rate = 44100.0, int block = 512)
+// The formats that go through the stress runs, by name and built file.
+struct Deliverable
+{
+    const char* name;
+    const char* path;
+};
+
+const Deliverable stressedDeliverables[] = {
+    { "VST3", VEMO_VST3_PATH },
+#ifdef VEMO_CLAP_PATH
+    { "CLAP", VEMO_CLAP_PATH },
+#endif
+};
+
+std::unique_ptr<HeadlessHost> loadPlugin (const Deliverable& deliverable, double rate = 44100.0, int block = 512)
 {
     auto host = std::make_unique<HeadlessHost>();
-    const auto error = host->load (juce::File (VEMO_VST3_PATH), rate, block);
-    EXPECT_TRUE (error.isEmpty()) << error;
+    const auto error = host->load (juce::File (deliverable.path), rate, block);
+    EXPECT_TRUE (error.isEmpty()) << deliverable.name << ": " << error;
     return host;
 }
 
@@ -58,17 +72,28 @@ void hit (juce::MidiBuffer& midi, juce::Random& random)
 {
     midi.addEvent (juce::MidiMessage::noteOn (1, random.nextInt (127), (juce::uint8) (1 + random.nextInt (127))), 0);
 }
+
+class ConcurrentHost : public ::testing::TestWithParam<Deliverable>
+{
+};
+
+class HostSweep : public ::testing::TestWithParam<Deliverable>
+{
+};
+
+std::string deliverableName (const ::testing::TestParamInfo<Deliverable>& info) { return info.param.name; }
 } // namespace
 
-TEST (ConcurrentHost, RandomBlockSizesAndRateChanges)
+TEST_P (ConcurrentHost, RandomBlockSizesAndRateChanges)
 {
-    auto host = loadPlugin();
+    auto host = loadPlugin (GetParam());
     auto& plugin = *host->getInstance();
     juce::Random random (11);
     const double rates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
 
-    // The framework's VST3 hosting sizes its own buffers to the announced maximum, so
-    // blocks larger than announced are tried on the processor itself (ConcurrentEngine).
+    // The framework's VST3 hosting sizes its own buffers to the announced maximum, and
+    // a CLAP host may not exceed it, so blocks larger than announced are tried on the
+    // processor itself (ConcurrentEngine).
     for (double rate : rates)
     {
         plugin.setRateAndBufferSizeDetails (rate, 4096);
@@ -88,9 +113,9 @@ TEST (ConcurrentHost, RandomBlockSizesAndRateChanges)
     }
 }
 
-TEST (ConcurrentHost, AutomationAndStateTrafficFromOtherThreadsWhileRendering)
+TEST_P (ConcurrentHost, AutomationAndStateTrafficFromOtherThreadsWhileRendering)
 {
-    auto host = loadPlugin();
+    auto host = loadPlugin (GetParam());
     auto& plugin = *host->getInstance();
     plugin.prepareToPlay (48000.0, 256);
     const auto& parameters = plugin.getParameters();
@@ -147,7 +172,7 @@ TEST (ConcurrentHost, AutomationAndStateTrafficFromOtherThreadsWhileRendering)
     // parameter cache may lag a restore that raced its automation; the plug-in's state
     // is what a project keeps.)
     const auto after = host->saveState();
-    auto second = loadPlugin();
+    auto second = loadPlugin (GetParam());
     second->restoreState (after);
     const auto again = second->saveState();
     const auto first = juce::AudioProcessor::getXmlFromBinary (after.getData(), (int) after.getSize());
@@ -159,13 +184,13 @@ TEST (ConcurrentHost, AutomationAndStateTrafficFromOtherThreadsWhileRendering)
         EXPECT_EQ (copy->getAttributeValue (i), first->getAttributeValue (i)) << first->getAttributeName (i);
 }
 
-TEST (ConcurrentHost, ThirtyTwoInstancesRenderAtOnce)
+TEST_P (ConcurrentHost, ThirtyTwoInstancesRenderAtOnce)
 {
     // Preparing and releasing are the host's message-thread work; only rendering runs in parallel.
     std::vector<std::unique_ptr<HeadlessHost>> hosts;
     for (int i = 0; i < 32; ++i)
     {
-        hosts.push_back (loadPlugin (44100.0, 256));
+        hosts.push_back (loadPlugin (GetParam(), 44100.0, 256));
         hosts.back()->getInstance()->prepareToPlay (44100.0, 256);
     }
 
@@ -193,9 +218,9 @@ TEST (ConcurrentHost, ThirtyTwoInstancesRenderAtOnce)
     EXPECT_EQ (bad.load(), 0);
 }
 
-TEST (HostSweep, EveryParameterOverItsRangeStaysFiniteAndBounded)
+TEST_P (HostSweep, EveryParameterOverItsRangeStaysFiniteAndBounded)
 {
-    auto host = loadPlugin();
+    auto host = loadPlugin (GetParam());
     auto& plugin = *host->getInstance();
     plugin.prepareToPlay (44100.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
@@ -224,3 +249,54 @@ TEST (HostSweep, EveryParameterOverItsRangeStaysFiniteAndBounded)
         parameter->setValue (parameter->getDefaultValue());
     }
 }
+
+// Ten minutes of a groove through the built plug-in (one under the sanitizers): the
+// level of every quarter minute stays within a decibel of the first.
+TEST_P (HostSweep, TenMinutesOfAGrooveStayAtAStableLevel)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 512;
+    constexpr int samplesPerEighth = (int) (rate / 4.0); // 120 bpm
+    constexpr int samplesPerWindow = (int) (rate * 15.0);
+    const int totalSamples = (int) ((sanitized ? 1.0 : 10.0) * 60.0 * rate);
+
+    auto host = loadPlugin (GetParam(), rate, blockSize);
+    auto& plugin = *host->getInstance();
+    plugin.prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    std::vector<double> windowRms;
+    double sum = 0.0;
+    int inWindow = 0;
+
+    for (int start = 0; start < totalSamples; start += blockSize)
+    {
+        juce::MidiBuffer midi;
+        const int firstHit = (start + samplesPerEighth - 1) / samplesPerEighth;
+        for (int step = firstHit; step * samplesPerEighth < start + blockSize; ++step)
+        {
+            const bool open = step % 8 == 7;
+            const auto velocity = (juce::uint8) (open ? 108 : (step % 2 == 0 ? 127 : 76));
+            midi.addEvent (juce::MidiMessage::noteOn (1, open ? 72 : 48, velocity), step * samplesPerEighth - start);
+        }
+        renderBlock (plugin, buffer, midi);
+        ASSERT_TRUE (finiteAndBounded (buffer)) << "at sample " << start;
+        for (int i = 0; i < blockSize; ++i)
+            sum += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+        inWindow += blockSize;
+        if (inWindow >= samplesPerWindow)
+        {
+            windowRms.push_back (std::sqrt (sum / inWindow));
+            sum = 0.0;
+            inWindow = 0;
+        }
+    }
+    plugin.releaseResources();
+
+    ASSERT_GE (windowRms.size(), 2u);
+    EXPECT_GT (windowRms.front(), 1.0e-3) << "the groove plays";
+    for (size_t w = 0; w < windowRms.size(); ++w)
+        EXPECT_NEAR (20.0 * std::log10 (windowRms[w] / windowRms.front()), 0.0, 1.0) << "quarter-minute " << w;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ConcurrentHost, ::testing::ValuesIn (stressedDeliverables), deliverableName);
+INSTANTIATE_TEST_SUITE_P (Formats, HostSweep, ::testing::ValuesIn (stressedDeliverables), deliverableName);

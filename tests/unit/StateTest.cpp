@@ -240,6 +240,8 @@ TEST_F (StateTest, HostileValuesAreCheckedBeforeTheyReachTheEngine)
     state->setAttribute ("NoiseLevel", "inf");
     state->setAttribute ("FilterFrequency", 7.5);
     state->setAttribute ("ReverbWet", -3.0);
+    state->setAttribute ("SampleGain", "0.5e" + juce::String::repeatedString ("5", 40)); // an exponent past int
+    state->setAttribute ("SampleStart", "2e-000000000000000000001");
     state->setAttribute ("Module0", 2);
     state->setAttribute ("Module1", 2); // not a permutation
     state->setAttribute ("SampleSelected", 9);
@@ -255,6 +257,8 @@ TEST_F (StateTest, HostileValuesAreCheckedBeforeTheyReachTheEngine)
     EXPECT_FLOAT_EQ (valueOf (*p, ParameterIndex::noiseLevel), 1.0f);
     EXPECT_FLOAT_EQ (valueOf (*p, ParameterIndex::filterFrequency), 1.0f);
     EXPECT_FLOAT_EQ (valueOf (*p, ParameterIndex::reverbWet), 0.0f);
+    EXPECT_FLOAT_EQ (valueOf (*p, ParameterIndex::sampleGain), p->getParameters()[ParameterIndex::sampleGain]->getDefaultValue());
+    EXPECT_FLOAT_EQ (valueOf (*p, ParameterIndex::sampleStart), 0.2f);
     EXPECT_EQ (p->moduleOrder[0].load(), 1) << "an order that is not a permutation keeps the current one";
     EXPECT_EQ (p->moduleOrder[1].load(), 0);
     EXPECT_EQ (p->sampleMode.load(), 2);

@@ -634,7 +634,15 @@ void ClapPluginInstance::queueParameterChange (unsigned int paramId, double plai
 {
     if (active)
     {
+        // Only the newest value of a parameter matters to the next block, so a fast
+        // automation source cannot pile up changes between blocks.
         const juce::SpinLock::ScopedLockType lock (pendingLock);
+        for (auto& [id, value] : pendingChanges)
+            if (id == paramId)
+            {
+                value = plainValue;
+                return;
+            }
         pendingChanges.emplace_back (paramId, plainValue);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -64,7 +65,8 @@ private:
     // Values set while active, for the next processBlock().
     juce::SpinLock pendingLock;
     std::vector<std::pair<unsigned int, double>> pendingChanges;
-    bool active = false, processing = false;
+    std::atomic<bool> active { false };
+    bool processing = false;
     juce::int64 steadyTime = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClapPluginInstance)

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -15,136 +16,9 @@ constexpr int maximumNesting = 64;
 constexpr int maximumElements = 4096;
 constexpr int maximumAttributes = 4096;
 
-// Finds `token` at or after `from`; returns the position just behind it, or npos.
-size_t skipPast (const std::string_view text, size_t from, const std::string_view token)
-{
-    const auto found = text.find (token, from);
-    return found == std::string_view::npos ? found : found + token.size();
-}
-
-// A quick look over the text before the framework's parser sees it. The parser follows
-// nesting by recursion (a few hundred thousand levels overflow the stack), expands
-// entity definitions, and slows down with the square of the number of distinct
-// attribute names, so a damaged or hostile file could crash or stall the message
-// thread. The look errs on the side of refusing: a refused file reads as unreadable,
-// which the settings already handle.
-bool isSafeToParse (const std::string_view bytes)
-{
-    // The products never write entity definitions, and they are what would make the
-    // parser expand text into more text.
-    constexpr std::string_view entity ("<!ENTITY");
-    for (size_t at = bytes.find ("<!"); at != std::string_view::npos; at = bytes.find ("<!", at + 2))
-        if (bytes.size() - at >= entity.size()
-            && std::equal (entity.begin(), entity.end(), bytes.begin() + (std::ptrdiff_t) at,
-                           [] (char a, char b) { return a == (char) std::toupper ((unsigned char) b); }))
-            return false;
-
-    int depth = 0, elements = 0, attributes = 0;
-    size_t i = 0;
-
-    while (i < bytes.size())
-    {
-        if (bytes[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-
-        const auto rest = bytes.substr (i);
-
-        if (rest.rfind ("<!--", 0) == 0)
-            i = skipPast (bytes, i + 4, "-->");
-        else if (rest.rfind ("<![CDATA[", 0) == 0)
-            i = skipPast (bytes, i + 9, "]]>");
-        else if (rest.rfind ("<?", 0) == 0)
-            i = skipPast (bytes, i + 2, "?>");
-        else if (rest.rfind ("<!", 0) == 0)
-        {
-            // A document type declaration, with its own bracketed parts.
-            int open = 1;
-            for (i += 2; i < bytes.size() && open > 0; ++i)
-                open += bytes[i] == '<' ? 1 : (bytes[i] == '>' ? -1 : 0);
-
-            if (open > 0)
-                return false;
-        }
-        else if (rest.rfind ("</", 0) == 0)
-        {
-            depth = std::max (0, depth - 1);
-            i = skipPast (bytes, i + 2, ">");
-        }
-        else
-        {
-            if (++depth > maximumNesting || ++elements > maximumElements)
-                return false;
-
-            // Inside the tag: count attributes, step over quoted values.
-            for (++i; i < bytes.size(); ++i)
-            {
-                const char t = bytes[i];
-
-                if (t == '"' || t == '\'')
-                {
-                    while (++i < bytes.size() && bytes[i] != t) {}
-                }
-                else if (t == '=')
-                {
-                    if (++attributes > maximumAttributes)
-                        return false;
-                }
-                else if (t == '/' && i + 1 < bytes.size() && bytes[i + 1] == '>')
-                {
-                    --depth;
-                    i += 2;
-                    break;
-                }
-                else if (t == '>')
-                {
-                    ++i;
-                    break;
-                }
-            }
-        }
-
-        if (i == std::string_view::npos)
-            return false;
-    }
-
-    return true;
-}
-
 bool isNameCharacter (char c)
 {
     return std::isalnum ((unsigned char) c) != 0 || c == '_' || c == '-' || c == '.' || c == ':' || (unsigned char) c >= 0x80;
-}
-
-// Steps over white space, comments and processing instructions; false when one is
-// left open.
-bool skipMisc (std::string_view text, size_t& i)
-{
-    for (;;)
-    {
-        while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
-            ++i;
-        if (text.compare (i, 4, "<!--") == 0)
-        {
-            const auto end = text.find ("-->", i + 4);
-            if (end == std::string_view::npos)
-                return false;
-            i = end + 3;
-        }
-        else if (text.compare (i, 2, "<?") == 0)
-        {
-            const auto end = text.find ("?>", i + 2);
-            if (end == std::string_view::npos)
-                return false;
-            i = end + 2;
-        }
-        else
-        {
-            return true;
-        }
-    }
 }
 
 size_t skipName (std::string_view text, size_t i)
@@ -154,6 +28,130 @@ size_t skipName (std::string_view text, size_t i)
     return i;
 }
 
+void skipSpace (std::string_view text, size_t& i)
+{
+    while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
+        ++i;
+}
+
+// How a piece of a document reads: whole, cut off by the end of the text (with nothing
+// wrong before that), or broken.
+enum class Piece
+{
+    broken,
+    cut,
+    whole
+};
+
+Piece worse (Piece a, Piece b) { return a < b ? a : b; }
+
+// A start tag at text[i] == '<': a name, then attributes, each after white space, with
+// a quoted value without '<'. Leaves i behind the tag, tells whether it closed itself,
+// and counts the attributes.
+Piece readStartTag (std::string_view text, size_t& i, std::string_view& name, bool& empty, int& attributes)
+{
+    const size_t nameStart = ++i;
+    i = skipName (text, i);
+    if (i >= text.size())
+        return Piece::cut;
+    if (i == nameStart)
+        return Piece::broken;
+    name = text.substr (nameStart, i - nameStart);
+
+    for (;;)
+    {
+        const size_t beforeSpace = i;
+        skipSpace (text, i);
+        if (i >= text.size() || (text[i] == '/' && i + 1 >= text.size()))
+            return Piece::cut;
+        if (text.compare (i, 2, "/>") == 0 || text[i] == '>')
+        {
+            empty = text[i] == '/';
+            i += empty ? 2 : 1;
+            return Piece::whole;
+        }
+
+        if (i == beforeSpace || ++attributes > maximumAttributes)
+            return Piece::broken;
+        const size_t attributeStart = i;
+        i = skipName (text, i);
+        if (i == attributeStart)
+            return Piece::broken;
+        skipSpace (text, i);
+        if (i < text.size() && text[i] != '=')
+            return Piece::broken;
+        skipSpace (text, ++i);
+        if (i >= text.size())
+            return Piece::cut;
+        if (text[i] != '"' && text[i] != '\'')
+            return Piece::broken;
+        const char quote = text[i++];
+        const auto close = std::min (text.find (quote, i), text.size());
+        if (text.substr (i, close - i).find ('<') != std::string_view::npos)
+            return Piece::broken;
+        if (close == text.size())
+            return Piece::cut;
+        i = close + 1;
+    }
+}
+
+// An end tag for `name` at text[i], which starts with "</".
+Piece readEndTag (std::string_view text, size_t& i, std::string_view name)
+{
+    i += 2;
+    const auto given = text.substr (i, name.size());
+    if (given != name.substr (0, given.size()))
+        return Piece::broken;
+    i += given.size();
+    skipSpace (text, i);
+    if (i >= text.size())
+        return Piece::cut;
+    if (given.size() != name.size() || text[i] != '>')
+        return Piece::broken;
+    ++i;
+    return Piece::whole;
+}
+
+// White space, comments and processing instructions.
+Piece skipMisc (std::string_view text, size_t& i)
+{
+    for (;;)
+    {
+        skipSpace (text, i);
+        const bool comment = text.compare (i, 4, "<!--") == 0;
+        if (! comment && text.compare (i, 2, "<?") != 0)
+            return Piece::whole;
+        const auto end = text.find (comment ? "-->" : "?>", i + 2);
+        if (end == std::string_view::npos)
+            return Piece::cut;
+        i = end + (comment ? 3 : 2);
+    }
+}
+
+// The prolog: declaration, comments, and a document type declaration that defines no
+// entities (they are what would make the parser expand text into more text).
+Piece skipProlog (std::string_view text, size_t& i)
+{
+    auto piece = skipMisc (text, i);
+    if (piece == Piece::whole && text.compare (i, 9, "<!DOCTYPE") == 0)
+    {
+        int open = 0;
+        const size_t start = i;
+        for (; i < text.size(); ++i)
+        {
+            open += text[i] == '<' ? 1 : (text[i] == '>' ? -1 : 0);
+            if (open == 0)
+                break;
+        }
+        if (i >= text.size())
+            return Piece::cut;
+        if (text.substr (start, i - start).find ("<!ENTITY") != std::string_view::npos)
+            return Piece::broken;
+        piece = skipMisc (text, ++i);
+    }
+    return piece;
+}
+
 // One element with attributes and nothing inside, as our own state documents are:
 // <Name a="..." b='...'/> or <Name ...></Name>, with a prolog and comments around it.
 // Anything else never reaches the framework's parser, which can loop for ever on
@@ -161,67 +159,94 @@ size_t skipName (std::string_view text, size_t i)
 bool isFlatElement (std::string_view text)
 {
     size_t i = 0;
-    if (! skipMisc (text, i) || i >= text.size() || text[i] != '<')
+    if (skipMisc (text, i) != Piece::whole || i >= text.size() || text[i] != '<')
         return false;
 
-    const size_t nameStart = ++i;
-    i = skipName (text, i);
-    if (i == nameStart)
+    std::string_view name;
+    bool empty = false;
+    int attributes = 0;
+    if (readStartTag (text, i, name, empty, attributes) != Piece::whole)
         return false;
-    const auto name = text.substr (nameStart, i - nameStart);
-
-    for (;;)
+    if (! empty)
     {
-        const size_t beforeSpace = i;
-        while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
-            ++i;
-        if (i >= text.size())
+        skipSpace (text, i);
+        if (text.compare (i, 2, "</") != 0 || readEndTag (text, i, name) != Piece::whole)
             return false;
-        if (text.compare (i, 2, "/>") == 0)
-        {
-            i += 2;
-            break;
-        }
-        if (text[i] == '>')
-        {
-            ++i;
-            while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
-                ++i;
-            if (text.compare (i, 2, "</") != 0 || text.compare (i + 2, name.size(), name) != 0)
-                return false;
-            i += 2 + name.size();
-            while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
-                ++i;
-            if (i >= text.size() || text[i] != '>')
-                return false;
-            ++i;
-            break;
-        }
-
-        // An attribute: white space before it, a name, '=', a quoted value without '<'.
-        if (i == beforeSpace)
-            return false;
-        const size_t attributeStart = i;
-        i = skipName (text, i);
-        if (i == attributeStart)
-            return false;
-        while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
-            ++i;
-        if (i >= text.size() || text[i] != '=')
-            return false;
-        ++i;
-        while (i < text.size() && std::isspace ((unsigned char) text[i]) != 0)
-            ++i;
-        if (i >= text.size() || (text[i] != '"' && text[i] != '\''))
-            return false;
-        const char quote = text[i++];
-        const auto close = text.find (quote, i);
-        if (close == std::string_view::npos || text.substr (i, close - i).find ('<') != std::string_view::npos)
-            return false;
-        i = close + 1;
     }
 
-    return skipMisc (text, i) && i == text.size();
+    return skipMisc (text, i) == Piece::whole && i == text.size();
+}
+
+// A document of elements, attributes, text, comments and CDATA, within bounds of
+// nesting and size that our own files never come near, and whole or only cut off at its
+// end. The framework's parser recurses once per level, and on some documents (an
+// instruction inside an element) never returns, so only such documents reach it. A
+// document that is merely cut off still does: the parser keeps what it read before the end.
+bool isWellFormedOrCutOff (std::string_view text)
+{
+    size_t i = 0;
+    auto piece = skipProlog (text, i);
+    if (piece != Piece::whole)
+        return piece == Piece::cut;
+    if (i >= text.size() || text[i] != '<')
+        return false;
+
+    std::vector<std::string_view> open;
+    int elements = 0, attributes = 0;
+
+    do
+    {
+        const auto rest = text.substr (i);
+        if (rest[0] != '<')
+        {
+            i = std::min (text.find ('<', i), text.size());
+            piece = i == text.size() ? Piece::cut : Piece::whole;
+        }
+        else if (rest.rfind ("<?", 0) == 0)
+        {
+            // Inside an element the parser steps over an instruction, finds text, steps
+            // back to read that text from before the instruction, and so never moves on.
+            piece = Piece::broken;
+        }
+        else if (rest.rfind ("<!--", 0) == 0)
+        {
+            piece = skipMisc (text, i);
+        }
+        else if (rest.rfind ("<![CDATA[", 0) == 0)
+        {
+            const auto end = text.find ("]]>", i + 9);
+            piece = end == std::string_view::npos ? Piece::cut : Piece::whole;
+            i = end == std::string_view::npos ? text.size() : end + 3;
+        }
+        else if (rest.rfind ("</", 0) == 0)
+        {
+            piece = open.empty() ? Piece::broken : readEndTag (text, i, open.back());
+            if (piece == Piece::whole)
+                open.pop_back();
+        }
+        else if (rest.size() < 9 && std::string_view ("<![CDATA[").substr (0, rest.size()) == rest)
+        {
+            piece = Piece::cut;
+        }
+        else
+        {
+            std::string_view name;
+            bool empty = false;
+            piece = ++elements > maximumElements ? Piece::broken : readStartTag (text, i, name, empty, attributes);
+            if (piece == Piece::whole && ! empty)
+            {
+                if ((int) open.size() >= maximumNesting)
+                    return false;
+                open.push_back (name);
+            }
+        }
+    } while (piece == Piece::whole && ! open.empty() && i < text.size());
+
+    if (piece == Piece::whole && open.empty())
+        piece = worse (piece, skipMisc (text, i));
+    if (piece == Piece::whole && i < text.size())
+        return false;
+    return piece != Piece::broken;
 }
 
 // Valid UTF-8 up to the first zero byte (UTF-16 text is converted), or nothing.
@@ -274,7 +299,7 @@ std::unique_ptr<juce::XmlElement> parseFlatElement (const juce::String& text)
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size)
 {
     std::string text;
-    if (! toCheckedText (data, size, text) || ! isSafeToParse (text))
+    if (! toCheckedText (data, size, text) || ! isWellFormedOrCutOff (text))
         return {};
 
     // Parsed from memory, without an input source, so that no reference inside the

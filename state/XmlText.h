@@ -5,8 +5,9 @@
 #include <juce_core/juce_core.h>
 
 // XML from outside (host state, presets, settings files, the clipboard), parsed only
-// when it is safe for the framework's parser: valid UTF-8, no entity definitions, and
-// within bounds of nesting and size that our own documents never come near.
+// when it is safe for the framework's parser: valid UTF-8, well-formed, without a
+// document type declaration (and so without entity definitions), and within bounds of
+// nesting and size that our own documents never come near.
 namespace XmlText
 {
 // Null when the bytes are not such a document.

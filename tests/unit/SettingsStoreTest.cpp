@@ -485,6 +485,11 @@ TEST_F (SettingsBadInput, UnusableContentGivesAFreshRootThatTheNextSaveReplaces)
         { "entity bomb",
           "<!DOCTYPE r [<!ENTITY a \"xxxxxxxx\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
           "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><Vemo_GLOBAL_SETTINGS Tuned=\"&c;\"/>" },
+        // The framework's parser never returns on an instruction among an element's text.
+        { "instruction inside the element",
+          "<Vemo_GLOBAL_SETTINGS Tuned=\"1\">\r\n<?xml version=\"1.0\"?>\r\n:</Vemo_GLOBAL_SETTINGS>" },
+        { "cut off inside a child", declaration + "<Vemo_GLOBAL_SETTINGS Tuned=\"1\"><Child>te" },
+        { "instruction inside a tag", "<Vemo_GLOBAL_SETTINGS <?x?> Tuned=\"1\"/>" },
         { "external entity",
           "<!DOCTYPE r [<!ENTITY e SYSTEM \"/dev/zero\">]><Vemo_GLOBAL_SETTINGS Tuned=\"1\">&e;</Vemo_GLOBAL_SETTINGS>" },
     };
@@ -534,6 +539,8 @@ TEST_F (SettingsBadInput, UsableVariantsAreRead)
         { "comment and plain doctype", "<!-- by hand --><!DOCTYPE x><Vemo_GLOBAL_SETTINGS Tuned='1'/>" },
         // The framework's parser keeps what it read before the text broke off.
         { "cut off inside a value", declaration + "<Vemo_GLOBAL_SETTINGS Tuned=\"1\" Mono=\"" },
+        { "children, text, comments and CDATA inside",
+          "<Vemo_GLOBAL_SETTINGS Tuned=\"1\"><!-- c --><Child a='b'>text<![CDATA[x<y]]></Child> </Vemo_GLOBAL_SETTINGS>" },
         { "escaped ampersand", "<Vemo_GLOBAL_SETTINGS A=\"R &amp; B\" Tuned=\"1\"/>" },
         { "unknown entity over a long stretch", looseAmpersands },
         { "many attributes", manyAttributes },

@@ -19,6 +19,38 @@
 
 namespace PlatformFolders
 {
+namespace
+{
+bool isFileSystemRoot (const juce::File& folder)
+{
+    return folder.getParentDirectory() == folder;
+}
+
+bool isUsableBase (const juce::File& folder)
+{
+    return folder.getFullPathName().isNotEmpty() && ! isFileSystemRoot (folder);
+}
+} // namespace
+
+juce::String userDocumentsOrHomeFolder()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    // Without a home the framework still offers "<home>/Documents", which then points
+    // at the file-system root; only a folder that really exists is worth taking then.
+    if (isUsableBase (documents) && (documents.isDirectory() || isUsableBase (home)))
+    {
+        const auto followed = isLinkedFolder (documents) ? linkTarget (documents) : documents;
+        return followed.getFullPathName();
+    }
+
+    if (isUsableBase (home))
+        return home.getFullPathName();
+
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+}
+
 #if JUCE_WINDOWS
 
 namespace
@@ -35,10 +67,12 @@ juce::String commonDocumentsFolder()
     constexpr int commonDocumentsId = 0x2e;
     WCHAR buffer[MAX_PATH + 1] = {};
 
-    if (SHGetSpecialFolderPathW (nullptr, buffer, commonDocumentsId, FALSE))
+    if (SHGetSpecialFolderPathW (nullptr, buffer, commonDocumentsId, FALSE) && buffer[0] != 0)
         return juce::File (juce::String (buffer)).getFullPathName();
 
-    return {};
+    // Without it the data root would become the drive's root; the user's own folders
+    // are the next best place.
+    return userDocumentsOrHomeFolder();
 }
 
 bool isLinkedFolder (const juce::File& folder)
@@ -123,38 +157,12 @@ bool replaceFile (const juce::File& source, const juce::File& target)
 
 #else
 
-namespace
-{
-bool isFileSystemRoot (const juce::File& folder)
-{
-    return folder.getParentDirectory() == folder;
-}
-
-bool isUsableBase (const juce::File& folder)
-{
-    return folder.getFullPathName().isNotEmpty() && ! isFileSystemRoot (folder);
-}
-} // namespace
 
 juce::String commonDocumentsFolder()
 {
     // The framework's shared documents folder here is /opt, which users cannot write
     // to, so the data lives in the user's own documents folder instead.
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-
-    // Without a home the framework still offers "<home>/Documents", which then points
-    // at the file-system root; only a folder that really exists is worth taking then.
-    if (isUsableBase (documents) && (documents.isDirectory() || isUsableBase (home)))
-    {
-        const auto followed = isLinkedFolder (documents) ? linkTarget (documents) : documents;
-        return followed.getFullPathName();
-    }
-
-    if (isUsableBase (home))
-        return home.getFullPathName();
-
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+    return userDocumentsOrHomeFolder();
 }
 
 bool isLinkedFolder (const juce::File& folder)

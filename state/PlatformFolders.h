@@ -8,11 +8,14 @@
 namespace PlatformFolders
 {
 // The folder under which the maker's data folder lives. On Windows this is the
-// common (all users) Documents folder, or an empty string when the shell cannot give
-// it. Elsewhere the framework's common documents folder is not writable by users, so
-// this is the user's documents folder (followed through links), falling back to the
-// home folder and, failing that, the temporary folder; it is never empty there.
+// common (all users) Documents folder. Elsewhere the framework's common documents
+// folder is not writable by users, so this is userDocumentsOrHomeFolder(), which is
+// also the answer on Windows when the shell cannot give its folder. Never empty.
 juce::String commonDocumentsFolder();
+
+// The user's documents folder (followed through links), falling back to the home
+// folder and, failing that, the temporary folder: never a file-system root.
+juce::String userDocumentsOrHomeFolder();
 
 // True when the path is a link the program should look through: a reparse point
 // (symbolic link or junction) on Windows, a symbolic link elsewhere.

@@ -155,3 +155,25 @@ TEST_F (PlaySettings, SaveWritesTheKeysInOrderThenSortedAndKeepsForeignKeys)
         position = at;
     }
 }
+
+// The left-handed mouse switch lives in the maker-wide file, beside other products' keys.
+TEST_F (PlaySettings, LeftHandedMouseToggleIsKeptInTheMakerFileForTheNextInstance)
+{
+    SettingsStore store;
+    juce::File (store.getMakerSettingsFile())
+        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUENDRAFIX_GLOBAL_SETTINGS QX-nid=\"n-42\"/>\r\n");
+
+    auto first = makeProcessor();
+    EXPECT_FALSE (first->leftHandedMouse);
+    EXPECT_TRUE (toggleLHMouseOption (*first, store));
+    EXPECT_TRUE (first->leftHandedMouse);
+
+    SettingsStore reader;
+    reader.loadMakerSettings();
+    EXPECT_TRUE (reader.getMakerBool ("QX-LHMouse", false));
+    EXPECT_EQ (reader.getMakerString ("QX-nid", {}), juce::String ("n-42")) << "other keys stay";
+    EXPECT_TRUE (makeProcessor()->leftHandedMouse) << "a new instance starts left-handed";
+
+    EXPECT_FALSE (toggleLHMouseOption (*first, store));
+    EXPECT_FALSE (makeProcessor()->leftHandedMouse);
+}

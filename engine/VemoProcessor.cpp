@@ -31,6 +31,8 @@ VemoProcessor::VemoProcessor()
     oneShot = true;
     mono = true;
     loadGlobalSettings();
+    // The editor's shared look-and-feel is created here, once the settings are read and
+    // before anything that plays; it arrives with the widget kit.
 
     moduleOrder[0] = 0;
     moduleOrder[1] = 1;
@@ -63,6 +65,8 @@ VemoProcessor::VemoProcessor()
 
     createParameters();
     loadInitPreset();
+    // Starting the news and update check comes last of all, once the Init preset has set
+    // the defaults; it arrives with the notifications.
 }
 
 VemoProcessor::~VemoProcessor()
@@ -70,6 +74,8 @@ VemoProcessor::~VemoProcessor()
     // The loader reloads sounds and readers; it must be gone before they are.
     sampleLoader.stopThread (-1);
     locateChooser.reset();
+    // Then the look-and-feel goes, and the notifications object waits for its thread,
+    // before the synthesisers, readers and formats are freed with the members.
 }
 
 void VemoProcessor::prepareReverb()

@@ -1,9 +1,9 @@
 // The built Vemo.clap, loaded and driven the way a CLAP host does, through our own
 // host written against the CLAP headers alone.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,14 +22,6 @@ namespace
 constexpr const char* pluginId = "com.quendrafix.vemo";
 constexpr double sampleRate = 48000.0;
 constexpr std::uint32_t maxFrames = 512;
-
-// Set once the instrument is expected to sound (the noise voices render): notes must
-// then make the output non-silent.
-bool expectsAudibleNotes()
-{
-    const char* value = std::getenv ("VEMO_EXPECT_AUDIBLE_NOTES");
-    return value != nullptr && std::string (value) == "1";
-}
 
 class ClapHosting : public testing::Test
 {
@@ -236,7 +228,7 @@ TEST_F (ClapHosting, RendersFiniteAudioFromClapNotesAndMidi)
     in.midi (300, 0x90, 72, 100);  // long section, MIDI
     in.noteOn (301, 50, 0.001);    // rounds to MIDI velocity 0, must stay a note-on
 
-    float peak = 0.0f;
+    float peak = 0.0f, firstBlockPeak = 0.0f;
     for (int block = 0; block < 94; ++block)  // about a second
     {
         ASSERT_NE (instance->process (maxFrames, in, out), CLAP_PROCESS_ERROR);
@@ -244,7 +236,10 @@ TEST_F (ClapHosting, RendersFiniteAudioFromClapNotesAndMidi)
         ASSERT_TRUE (std::isfinite (blockPeak)) << "block " << block;
         peak = std::max (peak, blockPeak);
         if (block == 0)
+        {
+            firstBlockPeak = blockPeak;
             in.clear();
+        }
     }
     // Blocks of odd lengths, down to a single sample.
     for (std::uint32_t frames : { 1u, 2u, 3u, 511u, 0u })
@@ -252,31 +247,36 @@ TEST_F (ClapHosting, RendersFiniteAudioFromClapNotesAndMidi)
         ASSERT_NE (instance->process (frames, in, out), CLAP_PROCESS_ERROR);
         ASSERT_TRUE (std::isfinite (peakOf (instance->getOutput())));
     }
-    std::printf ("[ CLAP     ] peak of one second after two notes: %.6f\n", (double) peak);
-    if (expectsAudibleNotes())
-    {
-        EXPECT_GT (peak, 1.0e-4f);
-    }
+    std::printf ("[ CLAP     ] peak of the first block: %.6f, of one second after two notes: %.6f\n",
+                 (double) firstBlockPeak, (double) peak);
+    // The notes sound at once, in the block that brings them, and well above any noise floor.
+    EXPECT_GT (firstBlockPeak, 0.05f);
 
-    // What the processor passes on as MIDI out comes back at the notes' offsets, with
-    // CLAP velocities mapped onto MIDI's 1..127.
+    // The processor hands its MIDI input on unchanged (it declares a MIDI output), and the
+    // adapter pushes it to output note port 0: the three notes come back at their
+    // offsets, with CLAP velocities mapped onto MIDI's 1..127, and nothing else comes.
     std::vector<const clap_event_midi_t*> midiOut;
     for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        EXPECT_NE (out[i].type, CLAP_EVENT_MIDI_SYSEX) << "event " << i;
         if (out[i].type == CLAP_EVENT_MIDI && out[i].space_id == CLAP_CORE_EVENT_SPACE_ID)
             midiOut.push_back (reinterpret_cast<const clap_event_midi_t*> (&out[i]));
-    std::printf ("[ CLAP     ] %zu MIDI events came out of the note output port\n", midiOut.size());
-    if (midiOut.size() >= 3)
+    }
+    ASSERT_EQ (midiOut.size(), 3u);
+    struct Expected
     {
-        EXPECT_EQ (midiOut[0]->header.time, 0u);
-        EXPECT_EQ (midiOut[0]->data[0], 0x90);
-        EXPECT_EQ (midiOut[0]->data[1], 48);
-        EXPECT_EQ (midiOut[0]->data[2], 64);
-        EXPECT_EQ (midiOut[1]->header.time, 300u);
-        EXPECT_EQ (midiOut[1]->data[1], 72);
-        EXPECT_EQ (midiOut[1]->data[2], 100);
-        EXPECT_EQ (midiOut[2]->header.time, 301u);
-        EXPECT_EQ (midiOut[2]->data[0], 0x90);
-        EXPECT_EQ (midiOut[2]->data[2], 1);
+        std::uint32_t time;
+        std::uint8_t status, key, velocity;
+    };
+    const Expected expected[] = { { 0, 0x90, 48, 64 }, { 300, 0x90, 72, 100 }, { 301, 0x90, 50, 1 } };
+    for (std::size_t i = 0; i < midiOut.size(); ++i)
+    {
+        EXPECT_EQ (midiOut[i]->header.size, (std::uint32_t) sizeof (clap_event_midi_t)) << "event " << i;
+        EXPECT_EQ (midiOut[i]->port_index, 0u) << "event " << i;
+        EXPECT_EQ (midiOut[i]->header.time, expected[i].time) << "event " << i;
+        EXPECT_EQ (midiOut[i]->data[0], expected[i].status) << "event " << i;
+        EXPECT_EQ (midiOut[i]->data[1], expected[i].key) << "event " << i;
+        EXPECT_EQ (midiOut[i]->data[2], expected[i].velocity) << "event " << i;
     }
     EXPECT_EQ (instance->getHost().threadViolations.load(), 0);
 }
@@ -314,16 +314,17 @@ TEST_F (ClapHosting, ParameterEventInsideABlockReachesTheParameter)
         EXPECT_EQ (instance->getHost().flushRequests.load(), 0);
     }
 
-    // MIDI passed through keeps its offset across the split.
+    // MIDI passed through keeps its offset across the split: the note before the
+    // change and the one after it come out once each, where they went in.
+    std::vector<std::pair<int, std::uint32_t>> passedOn;
     for (std::size_t i = 0; i < out.size(); ++i)
         if (out[i].type == CLAP_EVENT_MIDI)
         {
             const auto& midi = reinterpret_cast<const clap_event_midi_t&> (out[i]);
-            if (midi.data[1] == 72)
-            {
-                EXPECT_EQ (midi.header.time, 200u);
-            }
+            passedOn.emplace_back ((int) midi.data[1], midi.header.time);
         }
+    const std::vector<std::pair<int, std::uint32_t>> sent = { { 48, 0u }, { 72, 200u } };
+    EXPECT_EQ (passedOn, sent);
 
     // A value outside the range is clamped; one that is not a number is ignored.
     in.clear();
@@ -372,10 +373,80 @@ TEST_F (ClapHosting, StateRoundTripsInChunksIntoASecondInstance)
 
     for (clap_id id = 0; id < (clap_id) ExpectedParameters::count; ++id)
         EXPECT_NEAR (second.getParamValue (id), instance->getParamValue (id), 1.0e-6) << ExpectedParameters::table[id].name;
+    // The settings that are no parameters come along too: the second instance saves the same state.
+    EXPECT_EQ (saveState (second, 1 << 20), state);
 
     // Loading tells the host to read the values back, and tells it no changes.
     EXPECT_GE (second.getHost().valueRescans.load(), 1);
     EXPECT_EQ (second.getHost().flushRequests.load(), 0);
+    EXPECT_EQ (second.getHost().threadViolations.load(), 0);
+}
+
+TEST_F (ClapHosting, StateCarriesEffectOrderPlaySettingsAndPresetPath)
+{
+    // Everything a state carries besides the parameters, each away from its default;
+    // the effect order is a whole permutation that moves every effect.
+    struct Setting
+    {
+        const char* attribute;
+        const char* value;
+    };
+    const Setting settings[] = {
+        { "Module0", "2" },  { "Module1", "0" },   { "Module2", "3" },   { "Module3", "1" },
+        { "Tuned", "1" },    { "Velocity", "1" },  { "Dynamic", "2" },   { "OneShot", "0" },
+        { "Mono", "0" },     { "NoteShort", "36" }, { "NoteLong", "84" }, { "NoteSplit", "66" },
+        { "Loop", "1" },     { "Loop2", "1" },     { "Env1Lin", "0" },   { "Env2Lin", "0" },
+        { "Preset", "/tmp/vemo presets/Dark & \"Open\".qxp" }, { "ParameterLock", "Reverb Size|Master Gain" },
+    };
+    const std::pair<clap_id, const char*> values[] = { { 0, "0.25" }, { 12, "0.8" }, { 27, "0.6" }, { 30, "0.4" }, { 34, "0.33" } };
+
+    const auto fresh = unwrapStateXml (saveState (*instance, 1 << 20));
+    ASSERT_TRUE (fresh.has_value()) << "the state is not the framework's envelope";
+    for (const auto& setting : settings)
+    {
+        const auto value = attributeOf (*fresh, setting.attribute);
+        ASSERT_TRUE (value.has_value()) << setting.attribute << " is missing from a fresh state";
+        EXPECT_NE (*value, setting.value) << setting.attribute << " would not show a round trip";
+    }
+
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Vemo_SETTINGS";
+    for (const auto& setting : settings)
+        xml += std::string (" ") + setting.attribute + "=\"" + escapeAttribute (setting.value) + "\"";
+    for (const auto& [id, value] : values)
+    {
+        std::string attribute = ExpectedParameters::table[id].name;
+        attribute.erase (std::remove (attribute.begin(), attribute.end(), ' '), attribute.end());
+        xml += " " + attribute + "=\"" + value + "\"";
+    }
+    xml += "/>";
+
+    // Into the first instance in small chunks, then on into a second one.
+    ChunkedInputStream built (wrapStateXml (xml), 5);
+    ASSERT_TRUE (instance->state->load (instance->get(), built.get()));
+    for (const auto& [id, value] : values)
+        EXPECT_NEAR (instance->getParamValue (id), std::stod (value), 1.0e-6) << ExpectedParameters::table[id].name;
+    EXPECT_NEAR (instance->getParamValue (20), ExpectedParameters::table[20].defaultValue, 1.0e-6) << "absent: the default";
+
+    const auto firstState = saveState (*instance, 7);
+    Instance second (module, pluginId);
+    ASSERT_TRUE (second.isValid());
+    ChunkedInputStream stream (firstState, 7);
+    ASSERT_TRUE (second.state->load (second.get(), stream.get()));
+    const auto secondState = saveState (second, 7);
+
+    const auto first = unwrapStateXml (firstState), copy = unwrapStateXml (secondState);
+    ASSERT_TRUE (first.has_value());
+    ASSERT_TRUE (copy.has_value());
+    for (const auto& setting : settings)
+    {
+        EXPECT_EQ (attributeOf (*first, setting.attribute).value_or ("(missing)"), setting.value) << setting.attribute;
+        EXPECT_EQ (attributeOf (*copy, setting.attribute).value_or ("(missing)"), setting.value) << setting.attribute;
+    }
+    for (clap_id id = 0; id < (clap_id) ExpectedParameters::count; ++id)
+        EXPECT_NEAR (second.getParamValue (id), instance->getParamValue (id), 1.0e-6) << ExpectedParameters::table[id].name;
+
+    // Nothing else is lost or added on the way: the second instance saves what it was given.
+    EXPECT_EQ (*copy, *first);
     EXPECT_EQ (second.getHost().threadViolations.load(), 0);
 }
 

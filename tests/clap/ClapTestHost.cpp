@@ -1,6 +1,7 @@
 #include "ClapTestHost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -390,5 +391,108 @@ float peakOf (const std::vector<std::vector<float>>& channels)
             peak = std::max (peak, std::abs (sample));
         }
     return peak;
+}
+//==============================================================================
+namespace
+{
+constexpr std::uint8_t envelopeMagic[4] = { 'V', 'C', '2', '!' };
+
+std::uint32_t readLittleEndian32 (const std::uint8_t* bytes)
+{
+    return (std::uint32_t) bytes[0] | ((std::uint32_t) bytes[1] << 8) | ((std::uint32_t) bytes[2] << 16)
+           | ((std::uint32_t) bytes[3] << 24);
+}
+} // namespace
+
+std::vector<std::uint8_t> wrapStateXml (const std::string& xml)
+{
+    const auto length = (std::uint32_t) xml.size();
+    std::vector<std::uint8_t> bytes (envelopeMagic, envelopeMagic + 4);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back ((std::uint8_t) (length >> shift));
+    bytes.insert (bytes.end(), xml.begin(), xml.end());
+    bytes.push_back (0);
+    return bytes;
+}
+
+std::optional<std::string> unwrapStateXml (const std::vector<std::uint8_t>& state)
+{
+    if (state.size() < 9 || ! std::equal (envelopeMagic, envelopeMagic + 4, state.begin()))
+        return std::nullopt;
+    const std::size_t length = readLittleEndian32 (state.data() + 4);
+    if (length == 0 || length > state.size() - 9 || state[8 + length] != 0)
+        return std::nullopt;
+    return std::string (reinterpret_cast<const char*> (state.data() + 8), length);
+}
+
+std::optional<std::string> attributeOf (const std::string& xml, const std::string& name)
+{
+    // The first element is the one after the declaration, if there is one.
+    std::size_t from = 0;
+    if (xml.compare (0, 5, "<?xml") == 0)
+    {
+        from = xml.find ("?>");
+        if (from == std::string::npos)
+            return std::nullopt;
+        from += 2;
+    }
+    const std::size_t start = xml.find ('<', from);
+    if (start == std::string::npos)
+        return std::nullopt;
+    const std::size_t end = xml.find ('>', start);  // no '>' is left unescaped in a value
+
+    for (std::size_t at = xml.find (name + "=\"", start); at != std::string::npos && at < end;
+         at = xml.find (name + "=\"", at + 1))
+    {
+        if (! std::isspace ((unsigned char) xml[at - 1]))
+            continue;  // the end of a longer name
+        const std::size_t valueStart = at + name.size() + 2;
+        const std::size_t valueEnd = xml.find ('"', valueStart);
+        if (valueEnd == std::string::npos)
+            return std::nullopt;
+
+        std::string value;
+        for (std::size_t i = valueStart; i < valueEnd; ++i)
+        {
+            if (xml[i] != '&')
+            {
+                value += xml[i];
+                continue;
+            }
+            static const std::pair<const char*, char> entities[] = {
+                { "&amp;", '&' }, { "&quot;", '"' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&apos;", '\'' },
+            };
+            bool known = false;
+            for (const auto& [entity, character] : entities)
+                if (xml.compare (i, std::strlen (entity), entity) == 0)
+                {
+                    value += character;
+                    i += std::strlen (entity) - 1;
+                    known = true;
+                    break;
+                }
+            if (! known)
+                value += '&';
+        }
+        return value;
+    }
+    return std::nullopt;
+}
+
+std::string escapeAttribute (const std::string& value)
+{
+    std::string escaped;
+    for (char c : value)
+    {
+        switch (c)
+        {
+            case '&': escaped += "&amp;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            default: escaped += c; break;
+        }
+    }
+    return escaped;
 }
 } // namespace ClapTest

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,4 +206,21 @@ private:
 
 // Peak magnitude over every channel; NaN if any sample is not finite.
 float peakOf (const std::vector<std::vector<float>>& channels);
+
+//==============================================================================
+// The plug-in's state bytes are the framework's binary envelope around one XML
+// element: "VC2!", the length of the text as a little-endian 32-bit number, then the
+// UTF-8 text and a closing zero (which the length does not count).
+std::vector<std::uint8_t> wrapStateXml (const std::string& xml);
+
+// The XML text inside an envelope, without its closing zero; nothing when the bytes
+// are not one.
+std::optional<std::string> unwrapStateXml (const std::vector<std::uint8_t>& state);
+
+// The value of an attribute of the text's first element, with the five predefined
+// entities read back; nothing when the element has no such attribute.
+std::optional<std::string> attributeOf (const std::string& xml, const std::string& name);
+
+// Text safe inside a double-quoted attribute value.
+std::string escapeAttribute (const std::string& value);
 } // namespace ClapTest

@@ -104,18 +104,26 @@ TEST_P (FormatHosting, WholeStateRoundTripsIntoASecondInstanceWithItsSamples)
     };
     for (const auto& [name, value] : changes)
         ASSERT_TRUE (host.setParameter (name, value));
+    // Every setting besides the parameters, each away from its default; the effect
+    // order is a whole permutation that moves every effect.
+    const std::pair<const char*, juce::String> settings[] = {
+        { "WaveFile", low.getFullPathName() }, { "WaveFile2", high.getFullPathName() }, { "SampleSelected", "0" },
+        { "Module0", "2" },   { "Module1", "0" },    { "Module2", "3" },    { "Module3", "1" },
+        { "Tuned", "1" },     { "Velocity", "1" },   { "Dynamic", "2" },    { "OneShot", "0" },
+        { "Mono", "0" },      { "NoteShort", "36" }, { "NoteLong", "84" },  { "NoteSplit", "64" },
+        { "Loop", "1" },      { "Loop2", "1" },      { "Env1Lin", "0" },    { "Env2Lin", "0" },
+        { "Preset", "/somewhere/Mine & Yours.qxp" }, { "ParameterLock", "Filter Frequency|Reverb Size" },
+    };
+    const auto fresh = elementOf (host);
+    ASSERT_NE (fresh, nullptr);
+    for (const auto& [attribute, value] : settings)
+    {
+        ASSERT_TRUE (fresh->hasAttribute (attribute)) << attribute << " is missing from a fresh state";
+        EXPECT_NE (fresh->getStringAttribute (attribute), value) << attribute << " would not show a round trip";
+    }
     editState (host, [&] (juce::XmlElement& e) {
-        e.setAttribute ("WaveFile", low.getFullPathName());
-        e.setAttribute ("WaveFile2", high.getFullPathName());
-        e.setAttribute ("SampleSelected", 0);
-        for (int slot = 0; slot < 4; ++slot)
-            e.setAttribute ("Module" + juce::String (slot), 3 - slot);
-        e.setAttribute ("Mono", 0);
-        e.setAttribute ("NoteSplit", 64);
-        e.setAttribute ("Loop2", 1);
-        e.setAttribute ("Env1Lin", 0);
-        e.setAttribute ("Preset", "/somewhere/Mine.qxp");
-        e.setAttribute ("ParameterLock", "Filter Frequency|Reverb Size");
+        for (const auto& [attribute, value] : settings)
+            e.setAttribute (attribute, value);
     });
 
     HeadlessHost second;
@@ -130,10 +138,15 @@ TEST_P (FormatHosting, WholeStateRoundTripsIntoASecondInstanceWithItsSamples)
 
     const auto original = elementOf (host);
     const auto copy = elementOf (second);
-    for (const char* attribute : { "WaveFile", "WaveFile2", "SampleSelected", "Module0", "Module3", "Mono", "NoteSplit",
-                                   "Loop2", "Env1Lin", "Preset", "ParameterLock" })
-        EXPECT_EQ (copy->getStringAttribute (attribute), original->getStringAttribute (attribute)) << attribute;
-    EXPECT_EQ (copy->getStringAttribute ("WaveFile2"), high.getFullPathName());
+    ASSERT_NE (original, nullptr);
+    ASSERT_NE (copy, nullptr);
+    for (const auto& [attribute, value] : settings)
+    {
+        EXPECT_EQ (original->getStringAttribute (attribute), value) << attribute;
+        EXPECT_EQ (copy->getStringAttribute (attribute), value) << attribute;
+    }
+    // Nothing else is lost or added on the way.
+    EXPECT_TRUE (copy->isEquivalentTo (original.get(), false));
 
     // The samples play again in the second instance: only the sample layer, note 80.
     for (const char* name : { "Noise Power", "Filter Power", "Crusher Power", "Reverb Power" })
@@ -156,6 +169,76 @@ TEST_P (FormatHosting, PresetSavedByOneInstanceLoadsIntoAnother)
     EXPECT_NEAR (second.findParameter ("Reverb Size")->getValue(), 0.9f, 1.0e-6);
     EXPECT_NEAR (second.findParameter ("Randomness")->getValue(), 0.4f, 1.0e-6);
     EXPECT_EQ (elementOf (second)->getStringAttribute ("Preset"), preset.getFullPathName());
+}
+
+TEST_P (FormatHosting, InitPresetInThePresetsFolderSetsTheDefaultsTheHostSees)
+{
+    // VST2 has no way to tell a default; there the Init values show as the values a new
+    // instance starts with.
+    const bool showsDefaults = juce::String (GetParam().format) != "VST";
+
+    // Every new instance looks for its Init preset in the maker's data folder in the
+    // user's documents; the instance already loaded has made the folder there.
+    const auto init = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                          .getChildFile ("Quendrafix/Presets/Vemo/Init.qxp");
+    ASSERT_TRUE (init.getParentDirectory().isDirectory()) << init.getParentDirectory().getFullPathName();
+    ASSERT_FALSE (init.exists());
+    // Later instances in this process must start from the plain defaults again.
+    struct Remove
+    {
+        juce::File file;
+        ~Remove() { file.deleteFile(); }
+    } removeAfterwards { init };
+
+    const std::pair<const char*, float> initValues[] = {
+        { "Noise Grain", 0.3f }, { "Decay Short", 0.45f }, { "Filter Frequency", 0.25f }, { "Reverb Wet", 0.6f },
+        { "Master Gain", 0.5f }, { "Sample Start 2", 0.2f },
+    };
+    for (const auto& [name, value] : initValues)
+        ASSERT_TRUE (host.setParameter (name, value));
+    ASSERT_TRUE (host.setParameter ("Bypass", 1.0f));  // a preset never carries bypass
+    editState (host, [] (juce::XmlElement& e) {
+        for (int slot = 0; slot < 4; ++slot)
+            e.setAttribute ("Module" + juce::String (slot), 3 - slot);
+        e.setAttribute ("NoteSplit", 70);
+    });
+    ASSERT_TRUE (host.savePresetFile (init).isEmpty());
+
+    HeadlessHost fresh;
+    load (fresh);
+    const auto rows = fresh.listParameters();
+    ASSERT_EQ ((int) rows.size(), ExpectedParameters::count);
+    for (const auto& row : rows)
+    {
+        float expected = ExpectedParameters::table[row.index].defaultValue;
+        for (const auto& [name, value] : initValues)
+            if (row.name == name)
+                expected = value;
+        if (showsDefaults)
+            EXPECT_NEAR (row.defaultValue, expected, 1.0e-6) << row.name << "'s default";
+        EXPECT_NEAR (row.value, expected, 1.0e-6) << row.name;
+    }
+    const auto element = elementOf (fresh);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("Preset"), init.getFullPathName());
+    EXPECT_EQ (element->getStringAttribute ("Module0"), "3");
+    EXPECT_EQ (element->getStringAttribute ("NoteSplit"), "70");
+
+    // A state that names no value falls back to the Init preset's.
+    ASSERT_TRUE (fresh.setParameter ("Master Gain", 0.9f));
+    juce::MemoryBlock bare;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("Vemo_SETTINGS"), bare);
+    fresh.restoreState (bare);
+    EXPECT_NEAR (fresh.findParameter ("Master Gain")->getValue(), 0.5f, 1.0e-6);
+    EXPECT_NEAR (fresh.findParameter ("Noise Grain")->getValue(), 0.3f, 1.0e-6);
+
+    // Without the file a new instance is back at the plain defaults.
+    ASSERT_TRUE (init.deleteFile());
+    HeadlessHost plain;
+    load (plain);
+    for (const auto& row : plain.listParameters())
+        EXPECT_NEAR (showsDefaults ? row.defaultValue : row.value, ExpectedParameters::table[row.index].defaultValue, 1.0e-6)
+            << row.name;
 }
 
 TEST_P (FormatHosting, BlobsThatAreNotStatesChangeNothing)

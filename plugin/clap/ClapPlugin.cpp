@@ -230,6 +230,7 @@ const void* ClapPlugin::getExtension (const char* id) const
     if (std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &ClapParams::extension;
     if (std::strcmp (id, CLAP_EXT_STATE) == 0) return &ClapState::extension;
     if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS) == 0) return &ClapPorts::audioPorts;
+    if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS_CONFIG) == 0) return &ClapPorts::audioPortsConfig;
     if (std::strcmp (id, CLAP_EXT_NOTE_PORTS) == 0) return &ClapPorts::notePorts;
     if (std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &latencyExtension;
     if (std::strcmp (id, CLAP_EXT_TAIL) == 0) return &tailExtension;

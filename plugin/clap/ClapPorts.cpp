@@ -59,7 +59,76 @@ bool notePortInfo (const clap_plugin_t* plugin, std::uint32_t index, bool isInpu
     }
     return true;
 }
+
+// The output layouts offered, by configuration id.
+struct OutputLayout
+{
+    const char* name;
+    const char* portType;
+    juce::AudioChannelSet (*channels)();
+};
+
+const OutputLayout outputLayouts[] = {
+    { "Stereo", CLAP_PORT_STEREO, &juce::AudioChannelSet::stereo },
+    { "Mono", CLAP_PORT_MONO, &juce::AudioChannelSet::mono },
+};
+
+juce::AudioProcessor::BusesLayout layoutWithOutput (const juce::AudioProcessor& processor, const OutputLayout& output)
+{
+    auto layout = processor.getBusesLayout();
+    if (! layout.outputBuses.isEmpty())
+        layout.getChannelSet (false, 0) = output.channels();
+    return layout;
+}
+
+std::uint32_t configCount (const clap_plugin_t* plugin)
+{
+    const auto& processor = ClapPlugin::from (plugin).getProcessor();
+    std::uint32_t count = 0;
+    for (const auto& output : outputLayouts)
+    {
+        if (processor.getBusCount (false) == 0 || ! processor.checkBusesLayoutSupported (layoutWithOutput (processor, output)))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+bool configInfo (const clap_plugin_t* plugin, std::uint32_t index, clap_audio_ports_config_t* config)
+{
+    if (config == nullptr || index >= configCount (plugin))
+        return false;
+
+    const auto& output = outputLayouts[index];
+    *config = {};
+    config->id = index;
+    juce::String (output.name).copyToUTF8 (config->name, CLAP_NAME_SIZE);
+    config->input_port_count = 0;
+    config->output_port_count = 1;
+    config->has_main_output = true;
+    config->main_output_channel_count = (std::uint32_t) output.channels().size();
+    config->main_output_port_type = output.portType;
+    return true;
+}
+
+bool selectConfig (const clap_plugin_t* plugin, clap_id configId)
+{
+    auto& clapPlugin = ClapPlugin::from (plugin);
+    if (clapPlugin.isActive() || configId >= configCount (plugin))
+        return false;
+
+    try
+    {
+        auto& processor = clapPlugin.getProcessor();
+        return processor.setBusesLayout (layoutWithOutput (processor, outputLayouts[configId]));
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
 } // namespace
 
 const clap_plugin_audio_ports_t ClapPorts::audioPorts = { audioPortCount, audioPortInfo };
 const clap_plugin_note_ports_t ClapPorts::notePorts = { notePortCount, notePortInfo };
+const clap_plugin_audio_ports_config_t ClapPorts::audioPortsConfig = { configCount, configInfo, selectConfig };

@@ -166,6 +166,64 @@ TEST_F (ClapHosting, HasOneStereoOutputAndNotePortsForClapNotesAndMidi)
     EXPECT_EQ (instance->tail->get (plugin), 0u);
 }
 
+// A host may switch the output to mono while the plug-in is inactive; a mono output
+// then carries the hits, and the choice cannot change under a running instance.
+TEST_F (ClapHosting, HostChoosesBetweenStereoAndMonoOutputWhileInactive)
+{
+    const auto* plugin = instance->get();
+    const auto* configs = instance->audioPortsConfig;
+    ASSERT_NE (configs, nullptr);
+    ASSERT_EQ (configs->count (plugin), 2u);
+
+    const struct { const char* name; std::uint32_t channels; const char* portType; } expected[] = {
+        { "Stereo", 2, CLAP_PORT_STEREO },
+        { "Mono", 1, CLAP_PORT_MONO },
+    };
+    for (std::uint32_t i = 0; i < 2; ++i)
+    {
+        clap_audio_ports_config_t config {};
+        ASSERT_TRUE (configs->get (plugin, i, &config));
+        EXPECT_EQ (config.id, i);
+        EXPECT_STREQ (config.name, expected[i].name);
+        EXPECT_EQ (config.input_port_count, 0u);
+        EXPECT_EQ (config.output_port_count, 1u);
+        EXPECT_FALSE (config.has_main_input);
+        EXPECT_TRUE (config.has_main_output);
+        EXPECT_EQ (config.main_output_channel_count, expected[i].channels);
+        EXPECT_STREQ (config.main_output_port_type, expected[i].portType);
+    }
+    clap_audio_ports_config_t beyond {};
+    EXPECT_FALSE (configs->get (plugin, 2, &beyond));
+    EXPECT_FALSE (configs->select (plugin, 7));
+
+    ASSERT_TRUE (configs->select (plugin, 1));
+    clap_audio_port_info_t port {};
+    ASSERT_TRUE (instance->audioPorts->get (plugin, 0, false, &port));
+    EXPECT_EQ (port.channel_count, 1u);
+    EXPECT_STREQ (port.port_type, CLAP_PORT_MONO);
+
+    instance->setOutputChannels (1);
+    ASSERT_TRUE (instance->activate (sampleRate, 1, maxFrames));
+    EXPECT_FALSE (configs->select (plugin, 0)) << "no layout change while active";
+
+    InputEvents in;
+    OutputEvents out;
+    in.noteOn (0, 48, 1.0);
+    ASSERT_NE (instance->process (maxFrames, in, out), CLAP_PROCESS_ERROR);
+    float peak = 0.0f;
+    for (float x : instance->getOutput()[0])
+    {
+        ASSERT_TRUE (std::isfinite (x));
+        peak = std::max (peak, std::abs (x));
+    }
+    EXPECT_GT (peak, 0.05f) << "the mono output carries the hit";
+
+    instance->deactivate();
+    ASSERT_TRUE (configs->select (plugin, 0));
+    ASSERT_TRUE (instance->audioPorts->get (plugin, 0, false, &port));
+    EXPECT_EQ (port.channel_count, 2u);
+}
+
 TEST_F (ClapHosting, ShowsTheThirtyFiveParametersOfTheSharedTable)
 {
     const auto* plugin = instance->get();

@@ -286,6 +286,7 @@ Instance::Instance (const Module& module, const char* pluginId)
     latency = static_cast<const clap_plugin_latency_t*> (extension (CLAP_EXT_LATENCY));
     tail = static_cast<const clap_plugin_tail_t*> (extension (CLAP_EXT_TAIL));
     gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
+    audioPortsConfig = static_cast<const clap_plugin_audio_ports_config_t*> (extension (CLAP_EXT_AUDIO_PORTS_CONFIG));
 }
 
 Instance::~Instance()
@@ -340,7 +341,7 @@ clap_process_status Instance::process (std::uint32_t frames, const InputEvents& 
     float* channels[2] = { output[0].data(), output[1].data() };
     clap_audio_buffer_t audioOut {};
     audioOut.data32 = channels;
-    audioOut.channel_count = 2;
+    audioOut.channel_count = outputChannels;
 
     clap_process_t data {};
     data.steady_time = steadyTime;

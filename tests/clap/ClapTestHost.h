@@ -181,11 +181,14 @@ public:
     const clap_plugin_latency_t* latency = nullptr;
     const clap_plugin_tail_t* tail = nullptr;
     const clap_plugin_gui_t* gui = nullptr;
+    const clap_plugin_audio_ports_config_t* audioPortsConfig = nullptr;
 
     bool activate (double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames);
     void deactivate();
 
-    // One process() call on the audio thread, into a stereo output of frames samples.
+    // One process() call on the audio thread, into an output of frames samples with the
+    // given number of channels (stereo unless set otherwise, at most two).
+    void setOutputChannels (std::uint32_t channels) noexcept { outputChannels = channels < 2 ? channels : 2; }
     clap_process_status process (std::uint32_t frames, const InputEvents& in, OutputEvents& out);
     const std::vector<std::vector<float>>& getOutput() const noexcept { return output; }
 
@@ -202,6 +205,7 @@ private:
     bool active = false, processing = false;
     std::int64_t steadyTime = 0;
     std::vector<std::vector<float>> output;
+    std::uint32_t outputChannels = 2;
 };
 
 // Peak magnitude over every channel; NaN if any sample is not finite.

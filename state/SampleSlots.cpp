@@ -8,10 +8,46 @@ constexpr double longestLoadableSeconds = 20.0;
 constexpr double longestPlayedSeconds = 10.0;
 // Beyond the highest rate any interface runs at, a header is not believable.
 constexpr double highestSampleRate = 768000.0;
+// The framework's readers copy whole frames through a buffer of 5760 bytes: a frame wider
+// than that (1441 channels of 32 bits) is never copied and the read never ends. Files with
+// more channels than this are not sounds anyone records.
+constexpr unsigned int mostChannels = 64;
 
 bool namesAFile (const juce::String& path)
 {
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+
+int chunkName (const char* name) noexcept { return (int) juce::ByteOrder::littleEndianInt (name); }
+
+// The framework's AIFF reader takes a file without a sound-data chunk for one whose sound
+// starts at a position it never set, and plays a data offset outside the file as silence.
+// Such files are refused here, before it reads them: the first SSND chunk (the one it
+// uses) must exist, and its sound must start inside both the chunk and the file.
+bool aiffSoundDataIsInTheFile (juce::InputStream& in)
+{
+    const auto fileSize = in.getTotalLength();
+    if (in.readInt() != chunkName ("FORM"))
+        return false;
+    const auto formEnd = 8 + (juce::int64) (juce::uint32) in.readIntBigEndian();
+    const auto type = in.readInt();
+    if (type != chunkName ("AIFF") && type != chunkName ("AIFC"))
+        return false;
+
+    for (int chunk = 0; chunk < 256 && in.getPosition() + 8 <= juce::jmin (formEnd, fileSize); ++chunk)
+    {
+        const auto id = in.readInt();
+        const auto size = (juce::int64) (juce::uint32) in.readIntBigEndian();
+        const auto body = in.getPosition();
+        if (id == chunkName ("SSND"))
+        {
+            const auto offset = (juce::int64) (juce::uint32) in.readIntBigEndian();
+            return size >= 8 && offset <= size - 8 && body + 8 + offset < fileSize;
+        }
+        if (! in.setPosition (body + size + (size & 1)))
+            return false;
+    }
+    return false;
 }
 
 // The characters after the last backslash (a stored path may come from Windows).
@@ -62,14 +98,19 @@ std::unique_ptr<juce::AudioFormatReader> VemoProcessor::openSampleReader (const 
     auto stream = std::make_unique<juce::FileInputStream> (file);
     if (! stream->openedOk())
         return nullptr;
+    if (format == &aiffFormat && ! (aiffSoundDataIsInTheFile (*stream) && stream->setPosition (0)))
+        return nullptr;
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
     return reader;
 }
 
 bool VemoProcessor::readerLooksPlayable (const juce::AudioFormatReader& reader) noexcept
 {
+    // Other sample sizes are read as silence, not refused, by the framework.
+    const auto bits = reader.bitsPerSample;
     return std::isfinite (reader.sampleRate) && reader.sampleRate > 0.0 && reader.sampleRate <= highestSampleRate
-           && reader.lengthInSamples > 0 && reader.numChannels > 0;
+           && reader.lengthInSamples > 0 && reader.numChannels > 0 && reader.numChannels <= mostChannels
+           && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
 }
 
 int VemoProcessor::selectedSlotMask() const noexcept

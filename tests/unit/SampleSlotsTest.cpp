@@ -1,7 +1,10 @@
 // The sample layer: files the tests write, loaded into the slots and measured as rendered.
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,19 @@ protected:
         auto file = folder.getChildFile (name);
         EXPECT_TRUE (TestSamples::write (file, channels, fileRate, (int) (seconds * fileRate), TestSamples::sine (frequency, fileRate)));
         return file;
+    }
+
+    // A broken file after a good one: refused, the slot cleared, and the good file's sound
+    // gone with it.
+    static void expectRefusedAndCleared (VemoProcessor& p, const juce::File& good, const juce::File& bad)
+    {
+        ASSERT_TRUE (p.loadSampleIntoSlot (good.getFullPathName(), 0));
+        const auto name = bad.getFileName();
+        EXPECT_FALSE (p.loadSampleIntoSlot (bad.getFullPathName(), 0)) << name;
+        EXPECT_TRUE (p.samplePaths[0].isEmpty()) << name;
+        EXPECT_EQ (p.sampleSynths[0]->getNumSounds(), 0) << name;
+        EXPECT_EQ (TestAudio::peak (TestAudio::render (p, TestAudio::noteOn (48), 4096)), 0.0f)
+            << name << ": the previous file must not go on playing";
     }
 };
 } // namespace
@@ -223,6 +239,12 @@ TEST_F (SampleSlots, BrokenAndUnreadableFilesAreRefusedAndClearTheSlot)
         { "length-zero.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 44100, 1, 0, 0); } },
         { "absurd-rate.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 0xFFFFFFF0u, 1, 2000, 2000); } },
         { "huge-claimed-length.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 44100, 2, 0xFFFFFFF0u, 2000); } },
+        { "channels-zero.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 44100, 0, 2000, 2000); } },
+        // Frames wider than the framework's copy buffer: its reader never finishes one.
+        { "channels-3000.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 44100, 3000, 6000000, 2000); } },
+        { "channels-65535.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 44100, 0xFFFF, 0xFFFFFFF0u, 2000); } },
+        { "bits-12.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 44100, 1, 2000, 2000, 12); } },
+        { "bits-64.wav", [] (const juce::File& f) { TestSamples::writeRawWav (f, 44100, 1, 2000, 2000, 64); } },
         { "not-audio.wav", [] (const juce::File& f) { f.replaceWithText ("this is not a sound file"); } },
         { "empty.aiff", [] (const juce::File& f) { f.create(); } },
         { "good-but-renamed.txt", [&good] (const juce::File& f) { good.copyFileTo (f); } },
@@ -230,18 +252,139 @@ TEST_F (SampleSlots, BrokenAndUnreadableFilesAreRefusedAndClearTheSlot)
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (p->loadSampleIntoSlot (good.getFullPathName(), 0));
         const auto bad = folder.getChildFile (c.name);
         c.make (bad);
-        EXPECT_FALSE (p->loadSampleIntoSlot (bad.getFullPathName(), 0)) << c.name;
-        EXPECT_TRUE (p->samplePaths[0].isEmpty()) << c.name;
-        EXPECT_EQ (TestAudio::peak (TestAudio::render (*p, TestAudio::noteOn (48), 4096)), 0.0f)
-            << c.name << ": the previous file must not go on playing";
+        expectRefusedAndCleared (*p, good, bad);
     }
 
     EXPECT_FALSE (p->loadSampleIntoSlot (folder.getFullPathName(), 0)) << "a folder";
     EXPECT_FALSE (p->loadSampleIntoSlot (folder.getChildFile ("missing.wav").getFullPathName(), 0));
     EXPECT_FALSE (p->loadSampleIntoSlot ("relative.wav", 0));
+}
+
+TEST_F (SampleSlots, BrokenAiffHeadersAreRefusedAndClearTheSlot)
+{
+    using Fields = TestSamples::RawAiff;
+    auto p = makeSampleProcessor();
+
+    // The writer's defaults make a file that loads: each case below changes what it names.
+    const auto good = folder.getChildFile ("good.aiff");
+    TestSamples::writeRawAiff (good, {});
+    ASSERT_TRUE (p->loadSampleIntoSlot (good.getFullPathName(), 0));
+    auto* sound = dynamic_cast<vornik::SampleSound*> (p->sampleSynths[0]->getSound (0).get());
+    ASSERT_NE (sound, nullptr);
+    EXPECT_EQ (sound->getLength(), 1000);
+    EXPECT_GT (TestAudio::peak (TestAudio::render (*p, TestAudio::noteOn (48), 4096)), 0.01f);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (Fields&)> change;
+    };
+    const Case cases[] = {
+        { "rate-zero.aiff", [] (Fields& f) { f.sampleRate = 0.0; } },
+        { "rate-infinite.aiff", [] (Fields& f) { f.sampleRate = std::numeric_limits<double>::infinity(); } },
+        { "rate-nan.aiff", [] (Fields& f) { f.sampleRate = std::numeric_limits<double>::quiet_NaN(); } },
+        { "rate-negative.aiff", [] (Fields& f) { f.sampleRate = -44100.0; } },
+        { "rate-one-gigahertz.aiff", [] (Fields& f) { f.sampleRate = 1.0e9; } },
+        { "frames-near-2-32.aiff", [] (Fields& f) { f.frames = 0xFFFFFFF0u; } },
+        { "frames-and-data-near-2-31.aiff", [] (Fields& f) {
+             f.frames = 0x7FFFFFFFu;
+             f.claimedSoundDataBytes = 0xFFFFFFF0u;
+         } },
+        { "frames-zero.aiff", [] (Fields& f) { f.frames = 0; } },
+        { "channels-zero.aiff", [] (Fields& f) { f.channels = 0; } },
+        // Frames wider than the framework's copy buffer: its reader never finishes one.
+        { "channels-32767.aiff", [] (Fields& f) {
+             f.channels = 32767;
+             f.claimedSoundDataBytes = 0xFFFFFFF0u;
+         } },
+        { "channels-65535.aiff", [] (Fields& f) {
+             f.channels = 0xFFFF;
+             f.claimedSoundDataBytes = 0xFFFFFFF0u;
+         } },
+        { "bits-zero.aiff", [] (Fields& f) { f.bits = 0; } },
+        { "bits-12.aiff", [] (Fields& f) { f.bits = 12; } },
+        { "bits-64.aiff", [] (Fields& f) { f.bits = 64; } },
+        { "comm-truncated.aiff", [] (Fields& f) { f.keepBytes = 12 + 8 + 8 + 4; } }, // the file ends inside the sample rate
+        { "ssnd-missing.aiff", [] (Fields& f) { f.withSoundData = false; } },
+        { "ssnd-truncated.aiff", [] (Fields& f) { f.keepBytes = 12 + 26 + 8 + 2; } }, // the file ends inside its offset field
+        { "ssnd-offset-past-the-end.aiff", [] (Fields& f) { f.dataOffset = 0x7FFFFFF0u; } },
+        { "ssnd-offset-negative.aiff", [] (Fields& f) { f.dataOffset = 0x80000000u; } },
+        { "ssnd-offset-beyond-its-chunk.aiff", [] (Fields& f) { f.dataOffset = 4000; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Fields fields;
+        c.change (fields);
+        const auto bad = folder.getChildFile (c.name);
+        TestSamples::writeRawAiff (bad, fields);
+        expectRefusedAndCleared (*p, good, bad);
+    }
+}
+
+// A header may promise more sound than the file holds: what loads is bounded by the
+// sound-data chunk and by the ten seconds kept, and past the real data there is silence.
+TEST_F (SampleSlots, AiffFramesClaimedBeyondTheDataLoadOnlyWhatIsBounded)
+{
+    using Fields = TestSamples::RawAiff;
+    const struct
+    {
+        const char* name;
+        juce::uint32 frames;
+        std::int64_t claimedSoundDataBytes;
+        int expectedLength;
+    } cases[] = {
+        // The framework counts the chunk's 8 bytes of offset and block size as sound too.
+        { "frames-beyond-the-chunk.aiff", 400000, -1, 1004 },
+        { "frames-and-chunk-beyond-the-file.aiff", 800000, 1600008, (int) (10 * rate) },
+    };
+    for (const auto& c : cases)
+    {
+        auto p = makeSampleProcessor();
+        Fields fields;
+        fields.frames = c.frames;
+        fields.claimedSoundDataBytes = c.claimedSoundDataBytes;
+        const auto file = folder.getChildFile (c.name);
+        TestSamples::writeRawAiff (file, fields);
+        ASSERT_TRUE (p->loadSampleIntoSlot (file.getFullPathName(), 0)) << c.name;
+        auto* sound = dynamic_cast<vornik::SampleSound*> (p->sampleSynths[0]->getSound (0).get());
+        ASSERT_NE (sound, nullptr) << c.name;
+        EXPECT_EQ (sound->getLength(), c.expectedLength) << c.name;
+
+        const auto audio = TestAudio::render (*p, TestAudio::noteOn (48), 8192);
+        EXPECT_GT (TestAudio::peak (audio), 0.01f) << c.name;
+        EXPECT_LE (lastAudibleSample (audio), 1002) << c.name << ": only 1000 frames of sound are in the file";
+    }
+}
+
+// Mode 000 does not stop the superuser, so the case is skipped where the file can still be read.
+TEST_F (SampleSlots, AFileWithoutReadPermissionIsRefusedAndPlaysOnceReadable)
+{
+    for (const char* name : { "locked.wav", "locked.aiff" })
+    {
+        auto p = makeSampleProcessor();
+        const auto good = sineFile ("good.wav", 441.0, 0.5);
+        const auto locked = sineFile (name, 441.0, 0.5);
+        ASSERT_EQ (chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+        if (juce::FileInputStream (locked).openedOk())
+            GTEST_SKIP() << "this process reads files whatever their permissions (running as root?), so no file here is unreadable";
+
+        expectRefusedAndCleared (*p, good, locked);
+
+        // The background reload keeps the path, and the slot, left without an open reader,
+        // renders nothing; once the file can be read the next reload plays it.
+        ASSERT_TRUE (p->loadSampleIntoSlot (good.getFullPathName(), 0));
+        p->samplePaths[0] = locked.getFullPathName();
+        p->reloadSampleSlots (1);
+        EXPECT_EQ (p->samplePaths[0], locked.getFullPathName()) << name;
+        EXPECT_EQ (TestAudio::peak (TestAudio::render (*p, TestAudio::noteOn (48), 4096)), 0.0f) << name;
+
+        ASSERT_EQ (chmod (locked.getFullPathName().toRawUTF8(), 0644), 0);
+        p->reloadSampleSlots (1);
+        EXPECT_GT (TestAudio::peak (TestAudio::render (*p, TestAudio::noteOn (48), 4096)), 0.01f) << name;
+    }
 }
 
 TEST_F (SampleSlots, BothModePlaysSlotZerosFileAndUnlinkingRestoresSlotOne)

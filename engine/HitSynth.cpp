@@ -19,6 +19,48 @@ void HitSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
     startVoice (findFreeVoice (sound, midiChannel, midiNoteNumber, true), sound, midiChannel, midiNoteNumber, velocity);
 }
 
+juce::SynthesiserVoice* HitSynth::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int,
+                                                    int midiNoteNumber) const
+{
+    // The lowest and highest held notes are protected (released ones are not), unless
+    // they are one voice; of the rest, the oldest voice is taken, preferring one on the
+    // same note, then a released one, then one whose key is up.
+    juce::SynthesiserVoice* low = nullptr;
+    juce::SynthesiserVoice* top = nullptr;
+    for (auto* voice : voices)
+    {
+        if (! voice->canPlaySound (soundToPlay) || voice->isPlayingButReleased())
+            continue;
+        const int note = voice->getCurrentlyPlayingNote();
+        if (low == nullptr || note < low->getCurrentlyPlayingNote())
+            low = voice;
+        if (top == nullptr || note > top->getCurrentlyPlayingNote())
+            top = voice;
+    }
+    if (top == low)
+        top = nullptr;
+
+    auto oldest = [&] (auto&& qualifies) -> juce::SynthesiserVoice* {
+        juce::SynthesiserVoice* found = nullptr;
+        for (auto* voice : voices)
+            if (voice->canPlaySound (soundToPlay) && qualifies (*voice)
+                && (found == nullptr || voice->wasStartedBefore (*found)))
+                found = voice;
+        return found;
+    };
+    auto unprotected = [&] (const juce::SynthesiserVoice& v) { return &v != low && &v != top; };
+
+    if (auto* v = oldest ([&] (const juce::SynthesiserVoice& w) { return w.getCurrentlyPlayingNote() == midiNoteNumber; }))
+        return v;
+    if (auto* v = oldest ([&] (const juce::SynthesiserVoice& w) { return unprotected (w) && w.isPlayingButReleased(); }))
+        return v;
+    if (auto* v = oldest ([&] (const juce::SynthesiserVoice& w) { return unprotected (w) && ! w.isKeyDown(); }))
+        return v;
+    if (auto* v = oldest (unprotected))
+        return v;
+    return top != nullptr ? top : low;
+}
+
 void HitSynth::handleMidiEvent (const juce::MidiMessage& message)
 {
     const int channel = message.getChannel();

@@ -45,6 +45,11 @@ public:
 protected:
     void handleMidiEvent (const juce::MidiMessage& message) override;
 
+    // The framework's choice, made without its scratch list: that list is cleared with
+    // its storage released, so every steal would allocate on the audio thread.
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                              int midiNoteNumber) const override;
+
     // Silences every voice at once, without a release (mono mode).
     virtual void cutAllVoices() = 0;
 

@@ -6,8 +6,8 @@
 
 #include <pthread.h>
 
-// ThreadSanitizer brings operator new and delete of its own; in that build only lock
-// waits are counted.
+// ThreadSanitizer brings operator new and delete of its own; in that build only the C
+// allocation functions and lock waits are counted.
 #if defined(__SANITIZE_THREAD__)
  #define VEMO_AUDIT_ALLOCATIONS 0
 #elif defined(__has_feature)
@@ -27,21 +27,72 @@ thread_local bool auditing = false;
 thread_local std::int64_t allocations = 0;
 thread_local std::int64_t lockWaits = 0;
 
-void* allocate (std::size_t size)
+void count() noexcept
 {
     if (auditing)
         ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
+}
+} // namespace
+
+// The binary also links with --wrap for the C allocation functions, which the
+// framework's HeapBlock (AudioBuffer, MidiBuffer, Array) grows through. The operator
+// new below counts itself and takes its memory from the real functions, so an
+// allocation through new is counted once. free is not counted.
+extern "C"
+{
+void* __real_malloc (std::size_t size);
+void* __real_calloc (std::size_t count, std::size_t size);
+void* __real_realloc (void* p, std::size_t size);
+int __real_posix_memalign (void** p, std::size_t alignment, std::size_t size);
+void* __real_aligned_alloc (std::size_t alignment, std::size_t size);
+
+void* __wrap_malloc (std::size_t size)
+{
+    count();
+    return __real_malloc (size);
+}
+
+void* __wrap_calloc (std::size_t n, std::size_t size)
+{
+    count();
+    return __real_calloc (n, size);
+}
+
+// Even a shrinking realloc goes into the allocator and may move the block.
+void* __wrap_realloc (void* p, std::size_t size)
+{
+    count();
+    return __real_realloc (p, size);
+}
+
+int __wrap_posix_memalign (void** p, std::size_t alignment, std::size_t size)
+{
+    count();
+    return __real_posix_memalign (p, alignment, size);
+}
+
+void* __wrap_aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    count();
+    return __real_aligned_alloc (alignment, size);
+}
+}
+
+namespace
+{
+void* allocate (std::size_t size)
+{
+    count();
+    if (void* p = __real_malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    if (auditing)
-        ++allocations;
+    count();
     void* p = nullptr;
-    if (posix_memalign (&p, atLeastPointerAlignment (static_cast<std::size_t> (alignment)), size == 0 ? 1 : size) != 0)
+    if (__real_posix_memalign (&p, atLeastPointerAlignment (static_cast<std::size_t> (alignment)), size == 0 ? 1 : size) != 0)
         throw std::bad_alloc();
     return p;
 }
@@ -89,7 +140,7 @@ extern "C" int __wrap_pthread_mutex_lock (pthread_mutex_t* mutex)
 
 namespace AudioThreadAudit
 {
-bool countsAllocations() noexcept { return VEMO_AUDIT_ALLOCATIONS != 0; }
+bool countsOperatorNew() noexcept { return VEMO_AUDIT_ALLOCATIONS != 0; }
 
 Scope::Scope() : atStart { allocations, lockWaits } { auditing = true; }
 Scope::~Scope() { auditing = false; }

@@ -12,8 +12,9 @@ struct Counts
     std::int64_t lockWaits = 0;
 };
 
-// False in the ThreadSanitizer build, whose runtime owns operator new.
-bool countsAllocations() noexcept;
+// False in the ThreadSanitizer build, whose runtime owns operator new; the C allocation
+// functions (malloc and its kin) are counted in every build.
+bool countsOperatorNew() noexcept;
 
 class Scope
 {

@@ -5,6 +5,10 @@
 #include "AudioThreadAudit.h"
 #include "RenderScenarios.h"
 
+#include <cstdlib>
+#include <functional>
+#include <new>
+
 namespace
 {
 struct AuditCase
@@ -74,19 +78,90 @@ INSTANTIATE_TEST_SUITE_P (Scenarios, AudioThreadSafety, testing::ValuesIn (audit
                               return std::string (info.param.scenario.name) + (info.param.channels == 1 ? "Mono" : "Stereo");
                           });
 
-TEST (AudioThreadAuditSelfCheck, SeesAnAllocationAndALockWait)
+namespace
 {
-    if (! AudioThreadAudit::countsAllocations())
-        GTEST_SKIP() << "this build's sanitizer runtime owns operator new";
-    AudioThreadAudit::Counts counts;
+// Stores through a volatile so that the compiler cannot drop an allocation whose
+// memory is never used.
+void* volatile escaped = nullptr;
+void keep (void* p) { escaped = p; }
+
+struct AllocationCase
+{
+    const char* name;
+    bool throughOperatorNew;
+    std::function<void()> allocateAndRelease;
+};
+
+std::vector<AllocationCase> allocationCases()
+{
+    return {
+        { "operator new", true, [] { void* p = ::operator new (16); keep (p); ::operator delete (p); } },
+        { "aligned operator new", true, [] {
+              void* p = ::operator new (64, std::align_val_t { 64 });
+              keep (p);
+              ::operator delete (p, std::align_val_t { 64 });
+          } },
+        { "malloc", false, [] { void* p = std::malloc (16); keep (p); std::free (p); } },
+        { "calloc", false, [] { void* p = std::calloc (4, 16); keep (p); std::free (p); } },
+        { "realloc", false, [] { void* p = std::realloc (nullptr, 16); keep (p); std::free (p); } },
+        { "posix_memalign", false, [] {
+              void* p = nullptr;
+              if (posix_memalign (&p, 64, 64) == 0)
+                  keep (p);
+              std::free (p);
+          } },
+        { "aligned_alloc", false, [] { void* p = aligned_alloc (64, 64); keep (p); std::free (p); } },
+        { "HeapBlock", false, [] {
+              juce::HeapBlock<float> block (512);
+              keep (block.get());
+          } },
+    };
+}
+} // namespace
+
+TEST (AudioThreadAuditSelfCheck, SeesEachKindOfAllocationOnce)
+{
+    for (const auto& c : allocationCases())
+    {
+        if (c.throughOperatorNew && ! AudioThreadAudit::countsOperatorNew())
+            continue; // this build's sanitizer runtime owns operator new
+        AudioThreadAudit::Counts counts;
+        {
+            AudioThreadAudit::Scope audit;
+            c.allocateAndRelease();
+            counts = audit.counts();
+        }
+        EXPECT_EQ (counts.allocations, 1) << c.name;
+        EXPECT_EQ (counts.lockWaits, 0) << c.name;
+    }
+}
+
+// What a render path would trip over: a block longer than the buffers were sized for.
+TEST (AudioThreadAuditSelfCheck, SeesFrameworkBuffersGrow)
+{
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (16);
+
+    AudioThreadAudit::Counts audioCounts, midiCounts;
     {
         AudioThreadAudit::Scope audit;
-        void* memory = ::operator new (16); // a plain new-delete pair may be optimised away
-        ::operator delete (memory);
-        counts = audit.counts();
+        audio.setSize (2, 1024, true, true, true);
+        audioCounts = audit.counts();
     }
-    EXPECT_EQ (counts.allocations, 1);
+    {
+        AudioThreadAudit::Scope audit;
+        for (int i = 0; i < 64; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), i);
+        midiCounts = audit.counts();
+    }
+    EXPECT_GE (audioCounts.allocations, 1);
+    EXPECT_GE (midiCounts.allocations, 1);
+}
 
+TEST (AudioThreadAuditSelfCheck, SeesALockWait)
+{
+    AudioThreadAudit::Counts counts;
     juce::CriticalSection lock;
     juce::WaitableEvent held, release;
     juce::Thread::launch ([&] {

@@ -118,14 +118,20 @@ void ClapRenderer::renderPart (const clap_process_t& process, juce::AudioProcess
     part.setDataToReferTo (channelPointers.data(), numChannels, (int) length);
     playHead.setBlockOffset ((int) start);
 
-    if (processor.isSuspended())
+    // Under the processor's callback lock, as every framework wrapper renders: a state
+    // or sample load on the main thread suspends processing under that lock and expects
+    // no block to run until it resumes.
     {
-        part.clear();
-        midi.clear();
-    }
-    else
-    {
-        processor.processBlock (part, midi);
+        const juce::ScopedLock callbackLock (processor.getCallbackLock());
+        if (processor.isSuspended())
+        {
+            part.clear();
+            midi.clear();
+        }
+        else
+        {
+            processor.processBlock (part, midi);
+        }
     }
 
     ClapMidiEvents::pushToHost (midi, start, process.frames_count, process.out_events);

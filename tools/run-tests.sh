@@ -2,7 +2,8 @@
 # Installs what the build needs, builds the plug-ins with the tests and runs them all:
 #   1. the Release build: unit, integration and format tests;
 #   2. the same built with AddressSanitizer and UndefinedBehaviorSanitizer (clang),
-#      plus the fuzz targets, each for a bounded time;
+#      plus the fuzz targets, each for a bounded time (the concurrency entries, which
+#      repeat tests already run one by one, are left to stage 3);
 #   3. the concurrency tests built with ThreadSanitizer (clang);
 #   4. the Windows deliverables, cross-built and tested under Wine, when that build exists.
 # Any failure makes the command fail. VEMO_STAGES="release asan tsan windows" picks stages.
@@ -72,7 +73,7 @@ for stage in $stages; do
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
       CC=clang CXX=clang++ configure_and_build asan "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           "-DVEMO_SANITIZE=address;undefined" -DVEMO_FUZZ=ON -DVEMO_BUILD_BENCH=OFF -DVEMO_FUZZ_SECONDS=30 \
-        && run_ctest asan "$build"
+        && run_ctest asan "$build" -LE concurrency
       unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
       ;;
     tsan)

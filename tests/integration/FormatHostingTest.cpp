@@ -177,9 +177,15 @@ TEST_P (FormatHosting, InitPresetInThePresetsFolderSetsTheDefaultsTheHostSees)
     // instance starts with.
     const bool showsDefaults = juce::String (GetParam().format) != "VST";
 
-    // Every new instance looks for its Init preset in the maker's data folder in the
-    // user's documents; the instance already loaded has made the folder there.
-    const auto init = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+    // Every new instance looks for its Init preset in the maker's data folder, under the
+    // shared Documents folder on Windows and the user's own elsewhere; the instance
+    // already loaded has made the folder there.
+#ifdef _WIN32
+    const auto documents = juce::File::commonDocumentsDirectory;
+#else
+    const auto documents = juce::File::userDocumentsDirectory;
+#endif
+    const auto init = juce::File::getSpecialLocation (documents)
                           .getChildFile ("Quendrafix/Presets/Vemo/Init.qxp");
     ASSERT_TRUE (init.getParentDirectory().isDirectory()) << init.getParentDirectory().getFullPathName();
     ASSERT_FALSE (init.exists());

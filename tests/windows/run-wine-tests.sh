@@ -152,7 +152,8 @@ else
 fi
 
 # -----------------------------------------------------------------------------------
-# The deliverables through the headless host, in process, and the AAX module.
+# The deliverables through the headless host, in process, and the AAX and CLAP modules
+# through the test hosts of their Linux suites.
 run_gtest hosting "$tests_dir/vemo_wine_hosting_tests_artefacts/Release/vemo_wine_hosting_tests.exe"
 
 # What the plug-ins left behind, seen from the build machine's side of the prefix.
@@ -177,6 +178,9 @@ fi
 
 if [ -e "$aax" ]; then
   run_gtest aax "$tests_dir/vemo_wine_aax_tests.exe"
+fi
+if [ -e "$clap" ]; then
+  run_gtest clap "$tests_dir/vemo_wine_clap_tests.exe"
 fi
 
 # -----------------------------------------------------------------------------------

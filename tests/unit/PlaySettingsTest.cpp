@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestAudio.h"
+#include "TestSamples.h"
 #include "VemoProcessor.h"
 
 namespace
@@ -115,6 +116,36 @@ TEST_F (PlaySettings, EnvelopeShapeChangeCutsTheSectionsSoundingSampleVoicesAndR
     EXPECT_FALSE (p->env2Linear.load());
     const auto after = TestAudio::render (*p, {}, 44100);
     EXPECT_LT (TestAudio::rms (after, 0, 4410, 4410), 1.0e-4) << "the ringing hit was let go";
+}
+
+// The section's sample voices stop at once, not with a release: a held sample that
+// sounds through the next block without the change is silent in it with the change.
+TEST_F (PlaySettings, EnvelopeShapeChangeSilencesTheSectionsSampleVoicesAtOnce)
+{
+    const auto file = TestSamples::freshFolder ("EnvelopeShapeCut").getChildFile ("a441.wav");
+    ASSERT_TRUE (TestSamples::write (file, 1, 44100.0, 44100, TestSamples::sine (441.0, 44100.0)));
+
+    const auto nextBlockAfterAHeldHit = [&] (bool changeShape) {
+        auto p = makeProcessor();
+        // Only the sample sounds, and straight to the output: a cut is a step, and the
+        // filter would ring with it.
+        for (int index : { ParameterIndex::noiseLevel, ParameterIndex::ringModPower, ParameterIndex::crusherPower,
+                           ParameterIndex::filterPower, ParameterIndex::reverbPower })
+            p->getParameters()[index]->setValue (0.0f);
+        EXPECT_TRUE (p->loadSampleIntoSlot (file.getFullPathName(), 1));
+        juce::AudioBuffer<float> block (2, 512);
+        auto midi = TestAudio::noteOn (72);
+        p->processBlock (block, midi);
+        EXPECT_GT (TestAudio::peak (block), 0.01f) << "the sample plays";
+        if (changeShape)
+            p->setEnvelopeLinear (false, 1);
+        juce::MidiBuffer none;
+        p->processBlock (block, none);
+        return TestAudio::rms (block, 0, 2, 510);
+    };
+
+    EXPECT_GT (nextBlockAfterAHeldHit (false), 0.01);
+    EXPECT_LT (nextBlockAfterAHeldHit (true), 1.0e-5);
 }
 
 TEST_F (PlaySettings, VelocityCurveOutsideItsRangeReadsAsLinear)

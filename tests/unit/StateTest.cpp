@@ -422,3 +422,19 @@ TEST_F (StateTest, ClipboardCopyAndPaste)
     other->pasteStateFromClipboard();
     EXPECT_NEAR (valueOf (*other, ParameterIndex::masterGain), valueOf (*p, ParameterIndex::masterGain), 1.0e-6);
 }
+
+// A hand-edited preset may name an attribute twice: the first one counts, as it does for
+// the settings files, and the next save writes it once.
+TEST_F (StateTest, AnAttributeGivenTwiceCountsOnceByItsFirstValue)
+{
+    auto source = makeProcessor();
+    const auto text = source->createStateXml()->toString().replace ("MasterGain=\"", "MasterGain=\"0.25\" MasterGain=\"");
+    const auto file = folder.getChildFile ("twice.qxp");
+    ASSERT_TRUE (file.replaceWithText (text));
+
+    auto target = makeProcessor();
+    ASSERT_TRUE (target->loadPresetFile (file.getFullPathName()));
+    EXPECT_FLOAT_EQ (valueOf (*target, ParameterIndex::masterGain), 0.25f);
+    EXPECT_EQ (target->createStateXml()->toString().indexOf ("MasterGain="),
+               target->createStateXml()->toString().lastIndexOf ("MasterGain="));
+}

@@ -3,26 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ExpectedParameters.h"
+#include "Deliverables.h"
 #include "HeadlessHost.h"
 #include "HitPattern.h"
 #include "WavSummary.h"
 
 namespace
 {
-struct Deliverable
-{
-    const char* format;
-    const char* path;
-};
-
-const Deliverable deliverables[] = {
-    { "VST3", VEMO_VST3_PATH },
-    { "VST", VEMO_VST2_PATH },
-#ifdef VEMO_CLAP_PATH
-    { "CLAP", VEMO_CLAP_PATH },
-#endif
-};
-
 class FormatHosting : public testing::TestWithParam<Deliverable>
 {
 protected:
@@ -270,5 +257,4 @@ TEST_P (FormatHosting, RendersAudibleHitsOfTheRequestedLength)
     EXPECT_GT (WavSummary::measure (audio, 44100.0).peak, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, FormatHosting, testing::ValuesIn (deliverables),
-                          [] (const testing::TestParamInfo<Deliverable>& info) { return std::string (info.param.format); });
+INSTANTIATE_TEST_SUITE_P (Deliverables, FormatHosting, testing::ValuesIn (everyDeliverable), deliverableName);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Deliverables.h"
 #include "HeadlessHost.h"
 
 namespace
@@ -24,13 +25,7 @@ constexpr bool sanitized = false;
 // Well above anything the engine makes before its limiter, well below a runaway.
 constexpr float sampleCeiling = 8.0f;
 
-// The formats that go through the stress runs, by name and built file.
-struct Deliverable
-{
-    const char* name;
-    const char* path;
-};
-
+// The formats that go through the stress runs.
 const Deliverable stressedDeliverables[] = {
     { "VST3", VEMO_VST3_PATH },
 #ifdef VEMO_CLAP_PATH
@@ -42,7 +37,7 @@ std::unique_ptr<HeadlessHost> loadPlugin (const Deliverable& deliverable, double
 {
     auto host = std::make_unique<HeadlessHost>();
     const auto error = host->load (juce::File (deliverable.path), rate, block);
-    EXPECT_TRUE (error.isEmpty()) << deliverable.name << ": " << error;
+    EXPECT_TRUE (error.isEmpty()) << deliverable.format << ": " << error;
     return host;
 }
 
@@ -81,7 +76,6 @@ class HostSweep : public ::testing::TestWithParam<Deliverable>
 {
 };
 
-std::string deliverableName (const ::testing::TestParamInfo<Deliverable>& info) { return info.param.name; }
 } // namespace
 
 TEST_P (ConcurrentHost, RandomBlockSizesAndRateChanges)

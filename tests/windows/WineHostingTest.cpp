@@ -7,26 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "ExpectedParameters.h"
+#include "Deliverables.h"
 #include "HeadlessHost.h"
 #include "HitPattern.h"
 #include "WavSummary.h"
 
 namespace
 {
-struct Deliverable
-{
-    const char* format;
-    const char* path;
-};
-
-const Deliverable deliverables[] = {
-    { "VST3", VEMO_VST3_PATH },
-    { "VST", VEMO_VST2_PATH },
-#ifdef VEMO_CLAP_PATH
-    { "CLAP", VEMO_CLAP_PATH },
-#endif
-};
-
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
 
@@ -170,5 +157,4 @@ TEST_P (WineDeliverable, KeepsItsSettingsInTheSharedDocumentsFolder)
     EXPECT_FALSE (userDocuments.getChildFile ("Quendrafix").exists()) << userDocuments.getFullPathName();
 }
 
-INSTANTIATE_TEST_SUITE_P (Windows, WineDeliverable, testing::ValuesIn (deliverables),
-                          [] (const testing::TestParamInfo<Deliverable>& info) { return std::string (info.param.format); });
+INSTANTIATE_TEST_SUITE_P (Windows, WineDeliverable, testing::ValuesIn (everyDeliverable), deliverableName);

@@ -162,10 +162,10 @@ void InputEvents::insert (std::vector<std::uint8_t> bytes)
     events.insert (at, std::move (bytes));
 }
 
-void InputEvents::noteOn (std::uint32_t time, int key, double velocity, int channel)
+void InputEvents::note (std::uint16_t type, std::uint32_t time, int key, double velocity, int channel)
 {
     clap_event_note_t note {};
-    note.header = { sizeof (note), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_ON, 0 };
+    note.header = { sizeof (note), time, CLAP_CORE_EVENT_SPACE_ID, type, 0 };
     note.note_id = -1;
     note.port_index = 0;
     note.channel = (std::int16_t) channel;
@@ -174,16 +174,14 @@ void InputEvents::noteOn (std::uint32_t time, int key, double velocity, int chan
     add (note);
 }
 
+void InputEvents::noteOn (std::uint32_t time, int key, double velocity, int channel)
+{
+    note (CLAP_EVENT_NOTE_ON, time, key, velocity, channel);
+}
+
 void InputEvents::noteOff (std::uint32_t time, int key, double velocity, int channel)
 {
-    clap_event_note_t note {};
-    note.header = { sizeof (note), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_OFF, 0 };
-    note.note_id = -1;
-    note.port_index = 0;
-    note.channel = (std::int16_t) channel;
-    note.key = (std::int16_t) key;
-    note.velocity = velocity;
-    add (note);
+    note (CLAP_EVENT_NOTE_OFF, time, key, velocity, channel);
 }
 
 void InputEvents::midi (std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)

@@ -108,6 +108,7 @@ public:
     const clap_input_events_t* get() const noexcept { return &list; }
 
 private:
+    void note (std::uint16_t type, std::uint32_t time, int key, double velocity, int channel);
     void insert (std::vector<std::uint8_t> bytes);
 
     std::vector<std::vector<std::uint8_t>> events;

@@ -451,6 +451,25 @@ TEST_F (SettingsLifecycle, ASaveOnAFreshStoreWritesTheFileAsLoaded)
 //==============================================================================
 class SettingsBadInput : public FreshHome {};
 
+namespace
+{
+// A product settings root with Tuned on and `count` more attributes.
+std::string settingsWithAttributes (int count)
+{
+    std::string text = "<Vemo_GLOBAL_SETTINGS Tuned=\"1\"";
+    for (int i = 0; i < count; ++i)
+        text += " k" + std::to_string (i) + "=\"1\"";
+    return text + "/>";
+}
+
+// A named settings file's content, for the tables of bad and usable files.
+struct FileCase
+{
+    const char* name;
+    std::string bytes;
+};
+} // namespace
+
 TEST_F (SettingsBadInput, UnusableContentGivesAFreshRootThatTheNextSaveReplaces)
 {
     const std::string huge = "<Vemo_GLOBAL_SETTINGS Tuned=\"1\" Big=\""
@@ -460,17 +479,9 @@ TEST_F (SettingsBadInput, UnusableContentGivesAFreshRootThatTheNextSaveReplaces)
     for (int i = 0; i < 200000; ++i)
         deep += "<a>";
 
-    std::string manyAttributes = "<Vemo_GLOBAL_SETTINGS Tuned=\"1\"";
-    for (int i = 0; i < 5000; ++i)
-        manyAttributes += " k" + std::to_string (i) + "=\"1\"";
-    manyAttributes += "/>";
+    const std::string manyAttributes = settingsWithAttributes (5000);
 
-    struct Case
-    {
-        const char* name;
-        std::string bytes;
-    };
-    const Case cases[] = {
+    const FileCase cases[] = {
         { "empty", "" },
         { "not XML", "hello, world\r\n" },
         { "declaration only", declaration },
@@ -522,17 +533,9 @@ TEST_F (SettingsBadInput, UsableVariantsAreRead)
         looseAmpersands += "&x";
     looseAmpersands += ";\"/>";
 
-    std::string manyAttributes = "<Vemo_GLOBAL_SETTINGS Tuned=\"1\"";
-    for (int i = 0; i < 4000; ++i)
-        manyAttributes += " k" + std::to_string (i) + "=\"1\"";
-    manyAttributes += "/>";
+    const std::string manyAttributes = settingsWithAttributes (4000);
 
-    struct Case
-    {
-        const char* name;
-        std::string bytes;
-    };
-    const Case cases[] = {
+    const FileCase cases[] = {
         { "no declaration", "<Vemo_GLOBAL_SETTINGS Tuned=\"1\"/>" },
         { "byte order mark", "\xef\xbb\xbf" + settingsText ({ "<Vemo_GLOBAL_SETTINGS Tuned=\"1\"/>" }) },
         { "line feeds only", "<?xml version=\"1.0\"?>\n<Vemo_GLOBAL_SETTINGS\n  Tuned=\"1\"/>\n" },

@@ -8,6 +8,8 @@
 #include "HitPattern.h"
 #include "WavSummary.h"
 
+#include <pluginterfaces/vst/ivstunits.h>
+
 namespace
 {
 class FormatHosting : public testing::TestWithParam<Deliverable>
@@ -255,6 +257,47 @@ TEST_P (FormatHosting, RendersAudibleHitsOfTheRequestedLength)
         for (int i = 0; i < audio.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (audio.getSample (channel, i)));
     EXPECT_GT (WavSummary::measure (audio, 44100.0).peak, 0.05f);
+}
+
+// The program names a VST3 host reads from the plug-in's program lists (the framework's
+// hosting shows no list of a single program), or else the format's own.
+juce::StringArray programNamesOf (juce::AudioPluginInstance& instance, const juce::String& format)
+{
+    juce::StringArray names;
+    if (format != "VST3")
+    {
+        for (int i = 0; i < instance.getNumPrograms(); ++i)
+            names.add (instance.getProgramName (i));
+        return names;
+    }
+
+    auto* component = static_cast<Steinberg::FUnknown*> (instance.getPlatformSpecificData());
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    if (component == nullptr || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk)
+        return names;
+    for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+        if (units->getProgramListInfo (list, info) != Steinberg::kResultOk)
+            continue;
+        for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+        {
+            Steinberg::Vst::String128 name {};
+            units->getProgramName (info.id, program, name);
+            names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+        }
+    }
+    units->release();
+    return names;
+}
+
+// Hosts list the programs by name and flag a nameless one; CLAP has no programs.
+TEST_P (FormatHosting, TheOneProgramIsNamedAfterTheProduct)
+{
+    const juce::String format (GetParam().format);
+    if (format == "CLAP")
+        GTEST_SKIP() << "CLAP has no programs";
+    EXPECT_EQ (programNamesOf (*host.getInstance(), format), juce::StringArray ("Vemo"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, FormatHosting, testing::ValuesIn (everyDeliverable), deliverableName);

@@ -300,4 +300,24 @@ TEST_P (FormatHosting, TheOneProgramIsNamedAfterTheProduct)
     EXPECT_EQ (programNamesOf (*host.getInstance(), format), juce::StringArray ("Vemo"));
 }
 
+// One stereo output, which a host may narrow to mono; the mono output carries the hits.
+TEST_P (FormatHosting, ShowsOneStereoOutputThatAcceptsMono)
+{
+    if (juce::String (GetParam().format) == "CLAP")
+        GTEST_SKIP() << "the CLAP suite chooses its layouts through the port configurations";
+    auto* instance = host.getInstance();
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    instance->releaseResources();
+    auto mono = instance->getBusesLayout();
+    mono.getChannelSet (false, 0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (instance->setBusesLayout (mono));
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::mono());
+    const auto audio = host.render (HitPattern::singleNote (48, 1.0f, 0.0, 0.1), 22050, 1);
+    ASSERT_EQ (audio.getNumChannels(), 1);
+    EXPECT_GT (WavSummary::measure (audio, 44100.0).peak, 0.05f);
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, FormatHosting, testing::ValuesIn (everyDeliverable), deliverableName);

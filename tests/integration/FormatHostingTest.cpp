@@ -320,4 +320,17 @@ TEST_P (FormatHosting, ShowsOneStereoOutputThatAcceptsMono)
     EXPECT_GT (WavSummary::measure (audio, 44100.0).peak, 0.05f);
 }
 
+// Once a hit has faded, the output is exact silence, which hosts and plug-ins downstream
+// detect, rather than a tiny constant left over in the chain.
+TEST_P (FormatHosting, SettlesOnExactSilenceAfterTheLastHit)
+{
+    const int blockSize = host.getBlockSize();
+    const int length = (int) (2.1 * host.getSampleRate()) / blockSize * blockSize;
+    const auto audio = host.render (HitPattern::singleNote (48, 1.0f, 0.0, 0.1), length);
+    ASSERT_GT (WavSummary::measure (audio, host.getSampleRate()).peak, 0.05f);
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = length - blockSize; i < length; ++i)
+            ASSERT_EQ (audio.getSample (channel, i), 0.0f) << "channel " << channel << ", sample " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, FormatHosting, testing::ValuesIn (everyDeliverable), deliverableName);

@@ -166,16 +166,24 @@ juce::Path chatTail (juce::Rectangle<float> area)
 
 juce::Path camera (juce::Rectangle<float> area)
 {
+    // A plain photo camera seen from the front: a wide body with the viewfinder's hump on
+    // top, a large lens ring in the middle and a small flash window.
     const Frame f { area };
-    const auto square = juce::Rectangle<float> (f.w (1.0f), f.w (1.0f)).withCentre (f.at (0.5f, 0.5f));
-    juce::Path p;
-    p.addRoundedRectangle (square, square.getWidth() * 0.25f);
-    p.addRoundedRectangle (square.reduced (square.getWidth() * 0.09f), square.getWidth() * 0.17f);
-    const auto centre = square.getCentre();
-    p.addEllipse (juce::Rectangle<float> (square.getWidth() * 0.46f, square.getWidth() * 0.46f).withCentre (centre));
-    p.addEllipse (juce::Rectangle<float> (square.getWidth() * 0.28f, square.getWidth() * 0.28f).withCentre (centre));
-    p.addEllipse (juce::Rectangle<float> (square.getWidth() * 0.1f, square.getWidth() * 0.1f)
-                      .withCentre (square.getRelativePoint (0.75f, 0.25f)));
+    juce::Path outline;
+    outline.startNewSubPath (f.at (0.0f, 0.3f));
+    outline.lineTo (f.at (0.26f, 0.3f));
+    outline.lineTo (f.at (0.34f, 0.18f));
+    outline.lineTo (f.at (0.66f, 0.18f));
+    outline.lineTo (f.at (0.74f, 0.3f));
+    outline.lineTo (f.at (1.0f, 0.3f));
+    outline.lineTo (f.at (1.0f, 0.84f));
+    outline.lineTo (f.at (0.0f, 0.84f));
+    outline.closeSubPath();
+    juce::Path p = outline.createPathWithRoundedCorners (f.w (0.08f));
+    const auto lensCentre = f.at (0.5f, 0.56f);
+    p.addEllipse (juce::Rectangle<float> (f.w (0.5f), f.w (0.5f)).withCentre (lensCentre));
+    p.addEllipse (juce::Rectangle<float> (f.w (0.3f), f.w (0.3f)).withCentre (lensCentre));
+    p.addRoundedRectangle (juce::Rectangle<float> (f.w (0.12f), f.h (0.06f)).withCentre (f.at (0.84f, 0.4f)), f.h (0.02f));
     p.setUsingNonZeroWinding (false);
     return p;
 }
@@ -214,10 +222,12 @@ juce::Path people (juce::Rectangle<float> area)
 
 juce::Path playButton (juce::Rectangle<float> area)
 {
-    const Frame f { area };
+    // A round play button with its triangle cut out, centred in the wider box.
+    const float side = juce::jmin (area.getWidth(), area.getHeight());
+    const auto disc = juce::Rectangle<float> (side, side).withCentre (area.getCentre());
     juce::Path p;
-    p.addRoundedRectangle (f.at (0.02f, 0.14f).x, f.at (0.02f, 0.14f).y, f.w (0.96f), f.h (0.72f), f.h (0.2f));
-    p.addTriangle (f.at (0.4f, 0.32f), f.at (0.4f, 0.68f), f.at (0.64f, 0.5f));
+    p.addEllipse (disc);
+    p.addTriangle (disc.getRelativePoint (0.39f, 0.29f), disc.getRelativePoint (0.39f, 0.71f), disc.getRelativePoint (0.73f, 0.5f));
     p.setUsingNonZeroWinding (false);
     return p;
 }
@@ -389,30 +399,63 @@ juce::Path powerSymbol (juce::Rectangle<float> area, float thickness)
     return strokeOutline (line, thickness);
 }
 
+namespace
+{
+// The repeat sign's measures: a rounded loop broken in the middle of its top and bottom.
+struct LoopGeometry
+{
+    LoopGeometry (juce::Rectangle<float> area, float thickness)
+        : radius (area.getHeight() * 0.5f - thickness * 0.5f),
+          left (area.getX() + radius + thickness * 0.5f),
+          right (area.getRight() - radius - thickness * 0.5f),
+          centreY (area.getCentreY()),
+          middle (area.getCentreX()),
+          head (thickness * 1.4f),
+          headLength (thickness * 1.8f),
+          space (thickness * 0.7f)
+    {
+    }
+    float radius, left, right, centreY, middle;
+    float head;       // half the arrow head's width
+    float headLength; // from its base to its tip
+    float space;      // between a tip and the next stroke
+    float top() const { return centreY - radius; }
+    float bottom() const { return centreY + radius; }
+    // The break in the loop, the same at the top and the bottom: a head and a space.
+    float breakStart() const { return middle - 0.5f * (headLength + space); }
+    float breakEnd() const { return middle + 0.5f * (headLength + space); }
+};
+} // namespace
+
 juce::Path loopArrows (juce::Rectangle<float> area, float thickness)
 {
-    // Two half rounds chasing each other, each ending in an arrow head.
-    const Frame f { area };
-    const float radius = f.h (0.5f) - thickness * 0.5f;
-    const float left = area.getX() + radius + thickness * 0.5f;
-    const float right = area.getRight() - radius - thickness * 0.5f;
-    const float top = area.getCentreY() - radius;
-    const float bottom = area.getCentreY() + radius;
+    // Two strokes chasing each other round the loop: the first from the top middle round
+    // the left end to the bottom, the second from the bottom round the right end back to
+    // the top; each ends where its arrow head starts.
+    const LoopGeometry loop (area, thickness);
     juce::Path line;
-    line.startNewSubPath (right - radius * 0.2f, bottom);
-    line.lineTo (left, bottom);
-    line.addCentredArc (left, area.getCentreY(), radius, radius, 0.0f, pi, 2.0f * pi);
-    line.lineTo (right - radius * 0.6f, top);
-    juce::Path outline = strokeOutline (line, thickness);
+    line.startNewSubPath (loop.breakStart(), loop.top());
+    line.lineTo (loop.left, loop.top());
+    line.addCentredArc (loop.left, loop.centreY, loop.radius, loop.radius, 0.0f, 0.0f, -pi);
+    line.lineTo (loop.breakStart(), loop.bottom());
+    line.startNewSubPath (loop.breakEnd(), loop.bottom());
+    line.lineTo (loop.right, loop.bottom());
+    line.addCentredArc (loop.right, loop.centreY, loop.radius, loop.radius, 0.0f, pi, 0.0f);
+    line.lineTo (loop.breakEnd(), loop.top());
+    return strokeOutline (line, thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt);
+}
 
-    const float head = thickness * 1.6f;
-    outline.addTriangle (right - radius * 0.6f + head, top, right - radius * 0.6f - head * 0.2f, top - head,
-                         right - radius * 0.6f - head * 0.2f, top + head);
-    juce::Path back;
-    back.startNewSubPath (right - radius * 0.2f, bottom);
-    back.addCentredArc (right, area.getCentreY(), radius, radius, 0.0f, pi, pi * 0.25f, false);
-    outline.addPath (strokeOutline (back, thickness));
-    return outline;
+juce::Path loopArrowHeads (juce::Rectangle<float> area, float thickness)
+{
+    // The first stroke's head, at the bottom, points right; the second's, at the top, left.
+    const LoopGeometry loop (area, thickness);
+    const float bottomTip = loop.breakStart() + loop.headLength;
+    const float topTip = loop.breakEnd() - loop.headLength;
+    juce::Path heads;
+    heads.addTriangle (bottomTip, loop.bottom(), loop.breakStart(), loop.bottom() - loop.head, loop.breakStart(),
+                       loop.bottom() + loop.head);
+    heads.addTriangle (topTip, loop.top(), loop.breakEnd(), loop.top() - loop.head, loop.breakEnd(), loop.top() + loop.head);
+    return heads;
 }
 
 juce::Path menuLines (juce::Rectangle<float> area, float thickness)

@@ -32,6 +32,7 @@ juce::Path bell (juce::Rectangle<float> area);
 juce::Path gear (juce::Rectangle<float> area);
 juce::Path powerSymbol (juce::Rectangle<float> area, float thickness);
 juce::Path loopArrows (juce::Rectangle<float> area, float thickness);
+juce::Path loopArrowHeads (juce::Rectangle<float> area, float thickness); // filled apart: they meet the strokes
 juce::Path menuLines (juce::Rectangle<float> area, float thickness);
 juce::Path downTriangle (juce::Rectangle<float> area);
 } // namespace vemo::artwork::Glyphs

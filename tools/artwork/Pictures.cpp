@@ -241,6 +241,7 @@ juce::Image loop (int width, int height, bool on)
     const auto symbolArea = juce::Rectangle<float> (area.getHeight() * 1.7f, area.getHeight() * 0.56f).withCentre (area.getCentre());
     g.setColour (on ? Style::accent : Style::markingDim);
     g.fillPath (Glyphs::loopArrows (symbolArea, unit * 1.2f));
+    g.fillPath (Glyphs::loopArrowHeads (symbolArea, unit * 1.2f));
     return image;
 }
 

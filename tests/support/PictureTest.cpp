@@ -21,10 +21,12 @@ int channelDifference (juce::Colour a, juce::Colour b)
                        std::abs ((int) a.getBlue() - (int) b.getBlue()));
 }
 
-bool pixelMatches (const juce::Image::BitmapData& actual, const juce::Image::BitmapData& reference, int x, int y,
-                   const PictureTolerance& tolerance)
+// True when the picture's pixel at (x, y) has a close pixel in the other picture within
+// the shift radius.
+bool hasCloseNeighbour (const juce::Image::BitmapData& picture, const juce::Image::BitmapData& reference, int x, int y,
+                        const PictureTolerance& tolerance)
 {
-    const auto colour = actual.getPixelColour (x, y);
+    const auto colour = picture.getPixelColour (x, y);
     for (int dy = -tolerance.shiftRadius; dy <= tolerance.shiftRadius; ++dy)
         for (int dx = -tolerance.shiftRadius; dx <= tolerance.shiftRadius; ++dx)
         {
@@ -77,7 +79,9 @@ Comparison compare (const juce::Image& actual, const juce::Image& reference, con
             const auto expected = r.getPixelColour (x, y);
             const int difference = channelDifference (a.getPixelColour (x, y), expected);
             result.worstDifference = juce::jmax (result.worstDifference, difference);
-            const bool missed = ! pixelMatches (a, r, x, y, tolerance);
+            // Both ways: an extra stroke in the actual picture and a stroke missing from it
+            // are both misses, even where a shifted edge is forgiven.
+            const bool missed = ! hasCloseNeighbour (a, r, x, y, tolerance) || ! hasCloseNeighbour (r, a, x, y, tolerance);
             const auto faint = juce::Colour::greyLevel (expected.getPerceivedBrightness()).withAlpha (0.25f + 0.5f * expected.getFloatAlpha());
             d.setPixelColour (x, y, missed ? juce::Colours::red : juce::Colours::black.interpolatedWith (faint, 0.4f));
             result.mismatched += missed ? 1 : 0;
@@ -97,12 +101,21 @@ bool updatingReferences()
 
 testing::AssertionResult matchesReference (const juce::Image& picture, const juce::String& name, PictureTolerance tolerance)
 {
+    return matchesReference (picture, name, tolerance, PictureFolders::standard());
+}
+
+testing::AssertionResult matchesReference (const juce::Image& picture, const juce::String& name, PictureTolerance tolerance,
+                                           const PictureFolders& folders)
+{
     if (! picture.isValid())
         return testing::AssertionFailure() << "no picture was painted for " << name;
     const auto actual = asArgb (picture);
-    const auto referenceFile = referenceFolder().getChildFile (name + ".png");
-    const auto actualFile = pictureFailureFolder().getChildFile (name + "-actual.png");
-    const auto differenceFile = pictureFailureFolder().getChildFile (name + "-diff.png");
+    const auto referenceFile = folders.references.getChildFile (name + ".png");
+    const auto actualFile = folders.failures.getChildFile (name + "-actual.png");
+    const auto differenceFile = folders.failures.getChildFile (name + "-diff.png");
+    // A stale failure of an earlier run must not be taken for this one's.
+    actualFile.deleteFile();
+    differenceFile.deleteFile();
 
     if (updatingReferences())
     {

@@ -37,6 +37,17 @@ bool updatingReferences();
 testing::AssertionResult matchesReference (const juce::Image& actual, const juce::String& name,
                                            PictureTolerance tolerance = PictureTolerance::strict());
 
+// The same against the references of another folder, writing failures into another.
+struct PictureFolders
+{
+    juce::File references;
+    juce::File failures;
+
+    static PictureFolders standard() { return { referenceFolder(), pictureFailureFolder() }; }
+};
+testing::AssertionResult matchesReference (const juce::Image& actual, const juce::String& name, PictureTolerance tolerance,
+                                           const PictureFolders& folders);
+
 // Paints a component into an image at the given scale, as the screen would show it.
 juce::Image paintComponent (juce::Component& component, float scale);
 } // namespace vemo::test

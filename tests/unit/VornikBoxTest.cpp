@@ -316,3 +316,34 @@ TEST (VornikBox, ClearingItemsSendsNoChange)
     EXPECT_TRUE (counter.ids.empty());
     f.box.removeListener (&counter);
 }
+
+TEST (VornikBox, ItsListOpensInsideTheParentDrawnByTheKit)
+{
+    // Without a compositor a desktop menu window has no transparent corners; opened inside
+    // the box's parent, the whole menu is painted by the look-and-feel like any child.
+    BoxFixture f (4);
+    f.box.setSelectedId (2, juce::dontSendNotification);
+    f.box.showPopup();
+
+    juce::Component* menuWindow = nullptr;
+    for (auto* child : f.parent.getChildren())
+        if (child != &f.box)
+            menuWindow = child;
+    ASSERT_NE (menuWindow, nullptr);
+    EXPECT_FALSE (menuWindow->isOnDesktop());
+    EXPECT_GE (menuWindow->getWidth(), f.box.getWidth());
+    // Without a compositor (Linux under a bare X server) the framework makes the menu
+    // window opaque and fills it white first, so its corners show white; with one, only
+    // the rounded body is painted.
+    EXPECT_EQ (menuWindow->isOpaque(), ! juce::Desktop::canUseSemiTransparentWindows());
+    const auto image = ImageProbe::paint (menuWindow->getWidth(), menuWindow->getHeight(),
+                                          [&] (juce::Graphics& g) { menuWindow->paintEntireComponent (g, true); });
+    if (menuWindow->isOpaque())
+        EXPECT_EQ (ImageProbe::at (image, 0, 0).getAlpha(), 255);
+    else
+        EXPECT_LT (ImageProbe::at (image, 0, 0).getAlpha(), 200);
+    EXPECT_EQ (ImageProbe::at (image, image.getWidth() - 3, image.getHeight() / 2).getARGB(), 0xffd2d2d2u);
+    // Four rows of dark text on the light body.
+    const auto text = ImageProbe::boundsWhere (image, [] (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() < 0.3f; });
+    EXPECT_GT (text.getHeight(), 3 * 24);
+}

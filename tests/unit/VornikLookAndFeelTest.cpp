@@ -115,10 +115,17 @@ TEST (VornikLookAndFeel, EmbeddedFacesAreOpenSansRegularAndBold)
     const auto bold = VornikLookAndFeel::getBoldTypeface();
     ASSERT_NE (regular, nullptr);
     ASSERT_NE (bold, nullptr);
-    EXPECT_EQ (regular->getName(), "Open Sans");
-    EXPECT_EQ (bold->getName(), "Open Sans");
+    // Each platform's font engine names an in-memory face its own way: FreeType gives
+    // family and style, Windows folds the style into the name.
+    EXPECT_TRUE (regular->getName().startsWith ("Open Sans")) << regular->getName();
+    EXPECT_TRUE (bold->getName().startsWith ("Open Sans")) << bold->getName();
+   #if JUCE_LINUX
     EXPECT_EQ (regular->getStyle(), "Regular");
     EXPECT_EQ (bold->getStyle(), "Bold");
+   #endif
+    const juce::String sample ("Closed Hi-hat");
+    EXPECT_GT (juce::Font (bold).withHeight (16.0f).getStringWidthFloat (sample),
+               juce::Font (regular).withHeight (16.0f).getStringWidthFloat (sample) * 1.03f);
     // Built once per process: every call and every instance share the same face.
     EXPECT_TRUE (sameFace (regular, VornikLookAndFeel::getRegularTypeface()));
     EXPECT_TRUE (sameFace (bold, VornikLookAndFeel::getBoldTypeface()));

@@ -1,0 +1,91 @@
+#pragma once
+
+// Pieces the widget-kit tests share: a parameter with no processor behind it, generated
+// filmstrips whose frames can be told apart by colour, and logs of what a widget tells
+// its owner.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "FloatParameter.h"
+#include "ParameterIndex.h"
+
+namespace KitFixtures
+{
+inline std::unique_ptr<FloatParameter> makeParameter (int index)
+{
+    return std::make_unique<FloatParameter> (FloatParameter::builtInDefault (index), FloatParameter::builtInName (index),
+                                             index, nullptr);
+}
+
+// Frame i is filled with red i and green 255 - i, so a painted pixel names its frame.
+inline juce::Image numberedFilmstrip (int frameSize, int frames)
+{
+    juce::Image image (juce::Image::ARGB, frameSize, frameSize * frames, true);
+    juce::Graphics g (image);
+    for (int i = 0; i < frames; ++i)
+    {
+        g.setColour (juce::Colour ((juce::uint8) i, (juce::uint8) (255 - i), (juce::uint8) 40));
+        g.fillRect (0, i * frameSize, frameSize, frameSize);
+    }
+    return image;
+}
+
+inline juce::Image filledImage (int width, int height, juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    image.clear (image.getBounds(), colour);
+    return image;
+}
+
+struct MessageLog : juce::ActionListener
+{
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+    juce::StringArray messages;
+};
+
+struct GestureLog : juce::Slider::Listener
+{
+    void sliderValueChanged (juce::Slider* slider) override { values.push_back (slider->getValue()); }
+    void sliderDragStarted (juce::Slider*) override { ++starts; }
+    void sliderDragEnded (juce::Slider*) override { ++ends; }
+    std::vector<double> values;
+    int starts = 0;
+    int ends = 0;
+};
+
+struct ClickLog : juce::Button::Listener
+{
+    void buttonClicked (juce::Button* button) override { states.push_back (button->getToggleState()); }
+    std::vector<bool> states;
+};
+
+template <class ChildType>
+ChildType* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<ChildType*> (child))
+            return found;
+    return nullptr;
+}
+
+// Every item of a menu and of its sub-menus, in order, as "id:text" ("-" for a
+// separator, ">" before a sub-menu's name).
+inline juce::StringArray describeMenu (const juce::PopupMenu& menu)
+{
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            items.add ("-");
+        else if (item.subMenu != nullptr)
+        {
+            items.add (">" + item.text);
+            for (const auto& inner : describeMenu (*item.subMenu))
+                items.add ("  " + inner);
+        }
+        else
+            items.add (juce::String (item.itemID) + ":" + item.text + (item.image != nullptr ? " (icon)" : ""));
+    }
+    return items;
+}
+} // namespace KitFixtures

@@ -67,6 +67,23 @@ ChildType* findChild (juce::Component& parent)
     return nullptr;
 }
 
+// The popup menu window that is open on the desktop, or null. Keys pressed on it
+// choose an item through the menu's real callback.
+inline juce::Component* openMenuWindow()
+{
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* c = juce::Desktop::getInstance().getComponent (i); c->isVisible() && c->getName() == "menu")
+            return c;
+    return nullptr;
+}
+
+inline void chooseWithKeys (std::initializer_list<int> keyCodes)
+{
+    if (auto* menu = openMenuWindow())
+        for (auto code : keyCodes)
+            menu->keyPressed (juce::KeyPress (code));
+}
+
 // Every item of a menu and of its sub-menus, in order, as "id:text" ("-" for a
 // separator, ">" before a sub-menu's name).
 inline juce::StringArray describeMenu (const juce::PopupMenu& menu)

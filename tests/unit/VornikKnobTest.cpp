@@ -376,6 +376,17 @@ TEST_F (KnobTest, LockChoicesChangeTheFlagsAndTellTheOwner)
     }
 }
 
+TEST_F (KnobTest, EditValueChosenInTheShownMenuOpensTheEditBubble)
+{
+    click (knob, right());
+    ASSERT_NE (openMenuWindow(), nullptr);
+    chooseWithKeys ({ juce::KeyPress::downKey, juce::KeyPress::returnKey });
+    runMessageLoop (100);
+    ASSERT_NE (editBubble(), nullptr);
+    EXPECT_TRUE (editBubble()->isVisible());
+    EXPECT_EQ (editBubble()->valueEditor.getText(), parameter->getText (parameter->getValue(), 12));
+}
+
 TEST_F (KnobTest, ADismissedMenuChangesNothingAndSendsNothing)
 {
     click (knob, right());

@@ -14,10 +14,19 @@ namespace
 constexpr int frameSize = 134;
 constexpr int frameCount = 129;
 
-// The bubble font of the product's look-and-feel, so bubble sizes are the shipped ones.
+// The bubble font of the product's look-and-feel, so bubble sizes are the shipped ones;
+// it also notes the component each menu is aimed at.
 struct BubbleFontLookAndFeel : juce::LookAndFeel_V4
 {
     juce::Font getSliderPopupFont (juce::Slider&) override { return juce::Font (14.0f).withExtraKerningFactor (0.01f); }
+
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override
+    {
+        menuTarget = options.getTargetComponent();
+        return juce::LookAndFeel_V4::getParentComponentForMenuOptions (options);
+    }
+
+    juce::Component* menuTarget = nullptr;
 };
 
 // A main-window knob: attached, bubble mode, half-size frames, offset as the window sets it.
@@ -99,6 +108,27 @@ TEST_F (KnobTest, DraggingUpOrRightTurnsTheKnobByAQuarterThousandthPerPixel)
         EXPECT_EQ (gestures.starts, 1);
         EXPECT_EQ (gestures.ends, 1);
         EXPECT_FALSE (knob.isMouseHeld());
+    }
+}
+
+// A press that resets, opens typing or the menu starts no drag, even right after an
+// ordinary drag of the same knob.
+TEST_F (KnobTest, OnlyAnOrdinaryPressLetsTheFollowingDragTurnTheKnob)
+{
+    struct Case { const char* what; juce::ModifierKeys mods; double expected; };
+    const Case cases[] = {
+        { "plain", left(), 0.6 },
+        { "shift", leftWith (juce::ModifierKeys::shiftModifier), 0.5 },
+        { "alt", leftWith (juce::ModifierKeys::altModifier), parameter->getDefaultValue() },
+        { "right", right(), 0.5 },
+    };
+    for (const auto& c : cases)
+    {
+        drag (knob, left(), 0.0f, -10.0f); // an ordinary drag just before
+        knob.setValue (0.5, juce::dontSendNotification);
+        drag (knob, c.mods, 0.0f, -25.0f);
+        EXPECT_NEAR (knob.getValue(), c.expected, 1.0e-6) << c.what;
+        juce::PopupMenu::dismissAllActiveMenus();
     }
 }
 
@@ -374,6 +404,22 @@ TEST_F (KnobTest, LockChoicesChangeTheFlagsAndTellTheOwner)
         EXPECT_EQ (findChild<juce::ImageComponent> (knob)->isVisible(), c.lockedAfter) << c.itemId;
         EXPECT_EQ (messages.messages, c.message == nullptr ? juce::StringArray() : juce::StringArray (c.message)) << c.itemId;
     }
+}
+
+TEST_F (KnobTest, APanelKnobAimsItsMenuAtThePanelsParent)
+{
+    click (knob, right());
+    EXPECT_EQ (lookAndFeel.menuTarget, &knob);
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    juce::Component panel;
+    window.addAndMakeVisible (panel);
+    VornikKnob panelKnob;
+    panel.addAndMakeVisible (panelKnob);
+    panelKnob.attachParameter (parameter.get(), numberedFilmstrip (frameSize, frameCount), frameCount, 0, 0);
+    panelKnob.setMenuOnGrandparent (1);
+    click (panelKnob, right());
+    EXPECT_EQ (lookAndFeel.menuTarget, &window);
 }
 
 TEST_F (KnobTest, EditValueChosenInTheShownMenuOpensTheEditBubble)

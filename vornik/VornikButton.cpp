@@ -68,10 +68,7 @@ void VornikButton::setImageScale (int scale)
 void VornikButton::addListeners (juce::Button::Listener* buttonListener, juce::ActionListener* actionListener)
 {
     if (buttonListener != nullptr)
-    {
-        removeListener (buttonListener); // never twice
-        addListener (buttonListener);
-    }
+        addListener (buttonListener); // the framework's listener list never holds one twice
 
     if (actionListener != nullptr)
         addActionListener (actionListener);

@@ -11,7 +11,6 @@ namespace
 {
 constexpr int maximumNameLength = 50;
 constexpr int valueTextLength = 4;
-constexpr int editTextLength = 12;
 constexpr int menuItemHeight = 24;
 
 // How long a bubble stays after the knob stops being touched.
@@ -135,10 +134,7 @@ void VornikKnob::setValueDisplayMode (int mode, juce::Component* parentForBubble
 void VornikKnob::addListeners (juce::Slider::Listener* sliderListener, juce::ActionListener* actionListener)
 {
     if (sliderListener != nullptr)
-    {
-        removeListener (sliderListener); // never twice
-        addListener (sliderListener);
-    }
+        addListener (sliderListener); // the framework's listener list never holds one twice
 
     if (actionListener != nullptr)
         addActionListener (actionListener);

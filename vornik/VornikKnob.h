@@ -26,6 +26,8 @@ public:
     static constexpr int noValueDisplayMode = 3;
 
     static constexpr int editValueItemId = 8;
+    // The longest parameter text the edit bubble shows.
+    static constexpr int editTextLength = 12;
 
     explicit VornikKnob (const juce::String& knobName = {});
     ~VornikKnob() override;

@@ -13,7 +13,6 @@ constexpr float bodyCornerRadius = 7.0f;
 constexpr int gapUnderKnob = 5;
 constexpr int editBubbleMinimumWidth = 50;
 constexpr int editBubbleHeight = 28;
-constexpr int editTextLength = 12;
 constexpr int closeAfterEscapeMs = 250;
 constexpr int closeAfterFocusLostMs = 500;
 

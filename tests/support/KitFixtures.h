@@ -3,10 +3,12 @@
 // Pieces the widget-kit tests share: a parameter with no processor behind it, generated
 // filmstrips whose frames can be told apart by colour, and logs of what a widget tells
 // its owner.
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "FloatParameter.h"
 #include "ParameterIndex.h"
+#include "TestAudio.h"
 
 namespace KitFixtures
 {
@@ -82,6 +84,30 @@ inline void chooseWithKeys (std::initializer_list<int> keyCodes)
     if (auto* menu = openMenuWindow())
         for (auto code : keyCodes)
             menu->keyPressed (juce::KeyPress (code));
+}
+
+// A lock-menu choice on a knob or button: its flag and padlock afterwards, and what
+// its owner hears. Ids that are not lock items change nothing and send nothing.
+template <class Widget, class Choose>
+void expectLockChoices (Widget& widget, Choose&& choose, MessageLog& log)
+{
+    struct Case { int itemId; bool lockedBefore; bool lockedAfter; const char* message; };
+    const Case cases[] = {
+        { 1, false, true, "LockParameterUpdate" }, { 2, true, false, "LockParameterUpdate" },
+        { 3, false, false, "LockParameterAll" },   { 4, true, true, "unLockParameterAll" },
+        { 3, true, true, "LockParameterAll" },     { 0, true, true, nullptr },
+        { 6, true, true, nullptr },                { 8, false, false, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        widget.setLocked (c.lockedBefore);
+        log.messages.clear();
+        choose (c.itemId);
+        TestAudio::pumpMessages (20);
+        EXPECT_EQ (widget.isLocked(), c.lockedAfter) << c.itemId;
+        EXPECT_EQ (findChild<juce::ImageComponent> (widget)->isVisible(), c.lockedAfter) << c.itemId;
+        EXPECT_EQ (log.messages, c.message == nullptr ? juce::StringArray() : juce::StringArray (c.message)) << c.itemId;
+    }
 }
 
 // Every item of a menu and of its sub-menus, in order, as "id:text" ("-" for a

@@ -190,22 +190,7 @@ TEST_F (ButtonTest, TheLockMenuOffersTheItemsForTheLockState)
 
 TEST_F (ButtonTest, LockChoicesChangeTheFlagsAndTellTheOwner)
 {
-    struct Case { int itemId; bool lockedBefore; bool lockedAfter; const char* message; };
-    const Case cases[] = {
-        { 1, false, true, "LockParameterUpdate" }, { 2, true, false, "LockParameterUpdate" },
-        { 3, false, false, "LockParameterAll" },   { 4, true, true, "unLockParameterAll" },
-        { 0, true, true, nullptr },                { 8, false, false, nullptr },
-    };
-    for (const auto& c : cases)
-    {
-        parameterButton.setLocked (c.lockedBefore);
-        messages.messages.clear();
-        parameterButton.handleLockMenuResult (c.itemId);
-        deliverMessages();
-        EXPECT_EQ (parameterButton.isLocked(), c.lockedAfter) << c.itemId;
-        EXPECT_EQ (parameterButton.getLockIcon().isVisible(), c.lockedAfter) << c.itemId;
-        EXPECT_EQ (messages.messages, c.message == nullptr ? juce::StringArray() : juce::StringArray (c.message)) << c.itemId;
-    }
+    expectLockChoices (parameterButton, [this] (int id) { parameterButton.handleLockMenuResult (id); }, messages);
 }
 
 TEST_F (ButtonTest, ADismissedLockMenuChangesNothingAndSendsNothing)

@@ -388,22 +388,7 @@ TEST_F (KnobTest, TheMenuOffersEditValueAndTheLockItemsForTheLockState)
 
 TEST_F (KnobTest, LockChoicesChangeTheFlagsAndTellTheOwner)
 {
-    struct Case { int itemId; bool lockedBefore; bool lockedAfter; const char* message; };
-    const Case cases[] = {
-        { 1, false, true, "LockParameterUpdate" }, { 2, true, false, "LockParameterUpdate" },
-        { 3, false, false, "LockParameterAll" },   { 4, true, true, "unLockParameterAll" },
-        { 3, true, true, "LockParameterAll" },     { 6, true, true, nullptr },
-    };
-    for (const auto& c : cases)
-    {
-        knob.setLocked (c.lockedBefore);
-        messages.messages.clear();
-        knob.handleContextMenuResult (c.itemId);
-        deliverMessages();
-        EXPECT_EQ (knob.isLocked(), c.lockedAfter) << c.itemId;
-        EXPECT_EQ (findChild<juce::ImageComponent> (knob)->isVisible(), c.lockedAfter) << c.itemId;
-        EXPECT_EQ (messages.messages, c.message == nullptr ? juce::StringArray() : juce::StringArray (c.message)) << c.itemId;
-    }
+    expectLockChoices (knob, [this] (int id) { knob.handleContextMenuResult (id); }, messages);
 }
 
 TEST_F (KnobTest, APanelKnobAimsItsMenuAtThePanelsParent)

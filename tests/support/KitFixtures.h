@@ -110,6 +110,45 @@ void expectLockChoices (Widget& widget, Choose&& choose, MessageLog& log)
     }
 }
 
+// The icon of every item of a menu and its sub-menus that has one, drawn into images.
+inline std::vector<juce::Image> menuIcons (const juce::PopupMenu& menu)
+{
+    std::vector<juce::Image> icons;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (auto* drawable = it.getItem().image.get())
+        {
+            juce::Image image (juce::Image::ARGB, 56, 64, true);
+            juce::Graphics g (image);
+            drawable->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+            icons.push_back (image);
+        }
+    return icons;
+}
+
+// Counts the opaque pixels of an image that have exactly the given colour and those
+// that are opaque black.
+inline std::pair<int, int> countOpaque (const juce::Image& image, juce::Colour colour)
+{
+    int inColour = 0, black = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            inColour += pixel == colour ? 1 : 0;
+            black += pixel == juce::Colours::black ? 1 : 0;
+        }
+    return { inColour, black };
+}
+
+inline void expectIconsDrawnIn (const juce::PopupMenu& menu, juce::Colour colour)
+{
+    const auto icons = menuIcons (menu);
+    ASSERT_EQ (icons.size(), 1u);
+    const auto [inColour, black] = countOpaque (icons.front(), colour);
+    EXPECT_GT (inColour, 100);
+    EXPECT_EQ (black, 0);
+}
+
 // Every item of a menu and of its sub-menus, in order, as "id:text" ("-" for a
 // separator, ">" before a sub-menu's name).
 inline juce::StringArray describeMenu (const juce::PopupMenu& menu)

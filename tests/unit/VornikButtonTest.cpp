@@ -188,6 +188,28 @@ TEST_F (ButtonTest, TheLockMenuOffersTheItemsForTheLockState)
                juce::StringArray ({ "2:Unlock (icon)", "-", "3:Lock All", "4:Unlock All" }));
 }
 
+TEST_F (ButtonTest, ThePadlockIconsAreDrawnInTheButtonsLabelColour)
+{
+    const juce::Colour colour (0xff202020);
+    parameterButton.setColour (juce::Label::textColourId, colour);
+    for (bool locked : { false, true })
+    {
+        parameterButton.setLocked (locked);
+        click (parameterButton, right());
+        expectIconsDrawnIn (parameterButton.getLockMenu(), colour);
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+}
+
+TEST_F (ButtonTest, ShowsThePointingHandAndTakesClicksOnTransparentPixels)
+{
+    EXPECT_TRUE (parameterButton.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    VornikButton ring;
+    window.addAndMakeVisible (ring);
+    ring.setup (filledImage (40, 40, juce::Colours::transparentBlack), filledImage (40, 40, onColour), 150, 150, nullptr);
+    EXPECT_EQ (window.getComponentAt (juce::Point<int> (170, 170)), &ring);
+}
+
 TEST_F (ButtonTest, LockChoicesChangeTheFlagsAndTellTheOwner)
 {
     expectLockChoices (parameterButton, [this] (int id) { parameterButton.handleLockMenuResult (id); }, messages);

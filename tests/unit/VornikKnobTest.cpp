@@ -386,6 +386,21 @@ TEST_F (KnobTest, TheMenuOffersEditValueAndTheLockItemsForTheLockState)
     EXPECT_EQ (describeMenu (knob.getContextMenu()), locked);
 }
 
+TEST_F (KnobTest, ThePadlockIconsAreDrawnInTheKnobsLabelColour)
+{
+    for (auto colour : { juce::Colour (0xff202020), juce::Colour (0xff3070d0) })
+    {
+        knob.setColour (juce::Label::textColourId, colour);
+        for (bool locked : { false, true })
+        {
+            knob.setLocked (locked);
+            click (knob, right());
+            expectIconsDrawnIn (knob.getContextMenu(), colour);
+            juce::PopupMenu::dismissAllActiveMenus();
+        }
+    }
+}
+
 TEST_F (KnobTest, LockChoicesChangeTheFlagsAndTellTheOwner)
 {
     expectLockChoices (knob, [this] (int id) { knob.handleContextMenuResult (id); }, messages);

@@ -443,6 +443,24 @@ TEST_F (KnobTest, ADismissedMenuChangesNothingAndSendsNothing)
     EXPECT_EQ (editBubble(), nullptr);
 }
 
+TEST_F (KnobTest, AChoiceArrivingAfterTheKnobIsGoneIsDropped)
+{
+    auto doomed = std::make_unique<VornikKnob>();
+    window.addAndMakeVisible (*doomed);
+    doomed->attachParameter (parameter.get(), numberedFilmstrip (frameSize, frameCount), frameCount, 0, 0);
+    doomed->setValueDisplayMode (VornikKnob::valueBubbleMode, &window);
+    doomed->addListeners (nullptr, &messages);
+    click (*doomed, right());
+    ASSERT_NE (openMenuWindow(), nullptr);
+    const int children = window.getNumChildComponents();
+    doomed.reset();
+
+    chooseWithKeys ({ juce::KeyPress::downKey, juce::KeyPress::returnKey });
+    runMessageLoop (100);
+    EXPECT_TRUE (messages.messages.isEmpty());
+    EXPECT_EQ (window.getNumChildComponents(), children - 1); // no edit bubble appeared
+}
+
 TEST_F (KnobTest, EnteringTheKnobSendsItsNameMessage)
 {
     knob.mouseEnter (event (knob, {}, {}));

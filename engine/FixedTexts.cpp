@@ -28,6 +28,14 @@ VEMO_FIXED_TEXT (presetsSegment, "/Presets/")
 // The state element's tag opens every preset file right after the XML declaration.
 VEMO_FIXED_TEXT (presetMarker, "Vemo_SET")
 VEMO_FIXED_TEXT (presetSaveError, "The preset file could not be written.")
+VEMO_FIXED_TEXT (presetSaveTitle, "Save preset")
+// Only files the preset menu lists can be saved, so every saved preset shows up there.
+VEMO_FIXED_TEXT (presetSaveFilter, "*.qxp")
+VEMO_FIXED_TEXT (userPresetsSegment, "/User/")
+VEMO_FIXED_TEXT (protectedPresetMark, "factory")
+VEMO_FIXED_TEXT (presetSaveErrorTitle, "Preset was not saved.")
+VEMO_FIXED_TEXT (presetDeleteTitle, "Delete preset")
+VEMO_FIXED_TEXT (presetDeletePrompt, "Are you sure you want to delete ")
 
 #undef VEMO_FIXED_TEXT
 } // namespace FixedTexts

@@ -24,4 +24,11 @@ juce::String presetsSegment();           // 9 characters
 // Presets.
 juce::String presetMarker();             // 8 characters, within the first 4096 bytes of every saved preset
 juce::String presetSaveError();
+juce::String presetSaveTitle();          // 11 characters, the save chooser's title
+juce::String presetSaveFilter();         // 5 characters, the save chooser's pattern
+juce::String userPresetsSegment();       // 6 characters, where saved presets go by default
+juce::String protectedPresetMark();      // 7 characters, presets carrying it are not overwritten in place
+juce::String presetSaveErrorTitle();     // 21 characters
+juce::String presetDeleteTitle();        // 13 characters
+juce::String presetDeletePrompt();       // 32 characters, followed by the preset's name and "?"
 } // namespace FixedTexts

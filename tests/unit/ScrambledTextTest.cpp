@@ -34,6 +34,10 @@ TEST (ScrambledText, FixedTextsHaveTheirLengths)
         { FixedTexts::notificationsSwitchKey(), 6 }, { FixedTexts::lastSeenNewsKey(), 6 },
         { FixedTexts::lastSeenUpdateKey(), 6 },   { FixedTexts::samplesSegment(), 9 },
         { FixedTexts::presetsSegment(), 9 },      { FixedTexts::presetMarker(), 8 },
+        { FixedTexts::presetSaveTitle(), 11 },    { FixedTexts::presetSaveFilter(), 5 },
+        { FixedTexts::userPresetsSegment(), 6 },  { FixedTexts::protectedPresetMark(), 7 },
+        { FixedTexts::presetSaveErrorTitle(), 21 }, { FixedTexts::presetDeleteTitle(), 13 },
+        { FixedTexts::presetDeletePrompt(), 32 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.text.length(), c.length) << c.text;

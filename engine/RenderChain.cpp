@@ -159,9 +159,10 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
+    const auto order = readModuleOrderForBlock();
     for (int slot = 0; slot < numEffectCodes; ++slot)
     {
-        switch (moduleOrder[(size_t) slot].load (std::memory_order_relaxed))
+        switch (order[(size_t) slot])
         {
             case 0:
                 if (isOn (getParameterValue (ParameterIndex::ringModPower)))

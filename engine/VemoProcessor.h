@@ -80,6 +80,13 @@ public:
     void renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
     void renderSampleLayer (juce::AudioBuffer<float>& target, juce::MidiBuffer& midi, int numSamples);
     void processFilterSlot (juce::AudioBuffer<float>& buffer, int numSamples);
+
+    // Replaces the whole effect order in one step: a block renders with the order from
+    // before or after, never a mix of the two with one effect twice.
+    void publishModuleOrder (const std::array<int, 4>& order);
+    // The order one block renders with (audio thread): the entries as last published
+    // completely, or as written directly when no publishing is under way.
+    std::array<int, 4> readModuleOrderForBlock() noexcept;
     void processReverbSlot (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& scratch, int numSamples);
 
     //==========================================================================
@@ -283,6 +290,12 @@ private:
     void stopAllNotes();
     void requestLocate (int slot, const juce::String& fileName);
     void setSlotParameter (int index, float value);
+
+    // Odd while publishModuleOrder writes the entries; the block then keeps the order
+    // it read last.
+    std::atomic<unsigned> moduleOrderVersion { 0 };
+    juce::SpinLock moduleOrderWriters;
+    std::array<int, 4> blockModuleOrder { { 0, 1, 2, 3 } };
 
     // Loads, clears, links and the background reload of the slots never overlap.
     juce::CriticalSection slotLock;

@@ -145,8 +145,7 @@ void VemoProcessor::applyEffectOrder (const juce::XmlElement& state)
     // four effects is taken; anything else keeps the current order.
     if (seen != 0xF)
         return;
-    for (int slot = 0; slot < 4; ++slot)
-        moduleOrder[(size_t) slot] = order[(size_t) slot];
+    publishModuleOrder (order);
 }
 
 void VemoProcessor::applySamplePaths (std::array<juce::String, 2> paths)

@@ -196,7 +196,8 @@ TEST_F (ButtonTest, ThePadlockIconsAreDrawnInTheButtonsLabelColour)
     {
         parameterButton.setLocked (locked);
         click (parameterButton, right());
-        expectIconsDrawnIn (parameterButton.getLockMenu(), colour);
+        expectIconIsGlyphIn (parameterButton.getLockMenu(), locked ? vornik::Artwork::File::padlockClosedGlyph
+                                                                   : vornik::Artwork::File::padlockOpenGlyph, colour);
         juce::PopupMenu::dismissAllActiveMenus();
     }
 }
@@ -241,6 +242,7 @@ TEST_F (ButtonTest, AnUnlockableButtonStaysLockedWithoutAPadlock)
 TEST_F (ButtonTest, ThePadlockSitsInTheCornerOrWhereTheWindowPlacesItAndNeverTakesClicks)
 {
     EXPECT_EQ (parameterButton.getLockIcon().getBounds(), juce::Rectangle<int> (2, 2, 13, 13));
+    EXPECT_EQ (parameterButton.getLockIcon().getImage().getBounds(), juce::Rectangle<int> (0, 0, 64, 64));
     parameterButton.placeLockIcon();
     EXPECT_EQ (parameterButton.getLockIcon().getBounds(), juce::Rectangle<int> (0, 9, 13, 13));
 

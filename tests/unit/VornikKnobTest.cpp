@@ -395,7 +395,8 @@ TEST_F (KnobTest, ThePadlockIconsAreDrawnInTheKnobsLabelColour)
         {
             knob.setLocked (locked);
             click (knob, right());
-            expectIconsDrawnIn (knob.getContextMenu(), colour);
+            expectIconIsGlyphIn (knob.getContextMenu(), locked ? vornik::Artwork::File::padlockClosedGlyph
+                                                              : vornik::Artwork::File::padlockOpenGlyph, colour);
             juce::PopupMenu::dismissAllActiveMenus();
         }
     }

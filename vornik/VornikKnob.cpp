@@ -65,6 +65,9 @@ void VornikKnob::attachParameter (FloatParameter* parameterToUse, const juce::Im
     }
 
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    // The framework slider builds its text box when it is constructed and removes it
+    // only in its own look-and-feel handler, which this knob otherwise bypasses.
+    juce::Slider::lookAndFeelChanged();
     setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
 
     if (parameterToUse != nullptr)

@@ -507,6 +507,18 @@ TEST_F (KnobTest, ALevelMeterIsDisabledAndShowsNoBubbleMenuOrEditBubble)
     EXPECT_DOUBLE_EQ (meter.getValue(), 0.5);
 }
 
+// Nothing but the padlock and the hidden value label: no text box of the framework
+// slider is left behind to take focus or clicks.
+TEST_F (KnobTest, TheKnobHasNoOtherChildren)
+{
+    ASSERT_EQ (knob.getNumChildComponents(), 2);
+    EXPECT_NE (dynamic_cast<juce::ImageComponent*> (knob.getChildComponent (0)), nullptr);
+    auto* label = dynamic_cast<juce::Label*> (knob.getChildComponent (1));
+    ASSERT_NE (label, nullptr);
+    EXPECT_FALSE (label->isVisible());
+    EXPECT_EQ (label->getText(), parameter->getText ((float) knob.getValue(), 4));
+}
+
 TEST_F (KnobTest, TheKnobIsNamedAfterItsParameter)
 {
     EXPECT_EQ (knob.getTitle(), "Reverb Size");

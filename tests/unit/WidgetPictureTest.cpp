@@ -146,6 +146,17 @@ TEST_F (WidgetPictures, StandAloneBubble)
     bubble.setAlpha (1.0f);
     bubble.setText ("Drawn by our own hands");
     expectPicture (stage, "about_bubble");
+
+    // The framework's default face must be a real one here: its glyphs darken the body.
+    const auto picture = vemo::test::paintComponent (bubble, 1.0f);
+    int glyphPixels = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto pixel = picture.getPixelAt (x, y);
+            glyphPixels += pixel.getAlpha() > 200 && pixel.getBrightness() < 0.4f ? 1 : 0;
+        }
+    EXPECT_GT (glyphPixels, 150);
 }
 
 TEST_F (WidgetPictures, PowerButtonOffOnAndLocked)

@@ -366,7 +366,10 @@ TEST_F (KnobTest, EscapeAndLostFocusCloseTheEditBubbleLater)
         deliverMessages();
         EXPECT_TRUE (bubble->isTimerRunning()) << c.what;
         EXPECT_EQ (bubble->getTimerInterval(), c.delayMs) << c.what;
-        runMessageLoop (c.delayMs + 100);
+        // The timer's interval is the delay; how soon the loop delivers it depends on
+        // the machine's load, so the hiding is awaited rather than timed.
+        for (int waited = 0; waited < 3000 && bubble->isVisible(); waited += 20)
+            runMessageLoop (20);
         EXPECT_FALSE (bubble->isVisible()) << c.what;
         runMessageLoop (400);
     }

@@ -102,8 +102,7 @@ TEST_F (ButtonTest, AnActionButtonShowsOnFromThePressUntilEightyMillisecondsAfte
     EXPECT_TRUE (actionButton.isTimerRunning());
     EXPECT_EQ (actionButton.getTimerInterval(), 80);
 
-    runMessageLoop (200);
-    EXPECT_FALSE (actionButton.getToggleState());
+    EXPECT_TRUE (waitUntil ([this] { return ! actionButton.getToggleState(); }));
     EXPECT_FALSE (actionButton.isTimerRunning());
     EXPECT_EQ (paintedColour (actionButton), offColour);
     EXPECT_EQ (actionClicks.states.size(), 1u);
@@ -267,7 +266,7 @@ TEST_F (ButtonTest, TheOwnerHearsALockChoiceMadeThroughTheShownMenu)
     click (parameterButton, right());
     ASSERT_NE (openMenuWindow(), nullptr);
     chooseWithKeys ({ juce::KeyPress::downKey, juce::KeyPress::returnKey });
-    runMessageLoop (100);
+    EXPECT_TRUE (waitUntil ([this] { return ! messages.messages.isEmpty(); }));
     EXPECT_TRUE (parameterButton.isLocked());
     EXPECT_EQ (messages.messages, juce::StringArray ("LockParameterUpdate"));
 }

@@ -118,7 +118,9 @@ TEST_F (WidgetPictures, KnobWithItsValueBubble)
     attachKnob (stage, 26, 4);
     knob.setValue (0.62, juce::dontSendNotification);
     press (knob, left());
-    runMessageLoop (400); // faded in
+    auto* bubble = findChild<VornikKnob::VornikBubbleKnob> (stage);
+    ASSERT_NE (bubble, nullptr);
+    ASSERT_TRUE (waitUntil ([&] { return ! bubble->isFading(); }));
     expectPicture (stage, "knob_value_bubble");
     release (knob, left());
 }
@@ -130,9 +132,9 @@ TEST_F (WidgetPictures, KnobWithItsEditBubble)
     knob.setValue (0.62, juce::dontSendNotification);
     parameter->setValue (0.62f);
     knob.handleContextMenuResult (VornikKnob::editValueItemId);
-    runMessageLoop (400);
     auto* bubble = findChild<VornikKnob::VornikBubbleEditValueKnob> (stage);
     ASSERT_NE (bubble, nullptr);
+    ASSERT_TRUE (waitUntil ([&] { return ! bubble->isFading(); }));
     bubble->valueEditor.setCaretVisible (false); // it blinks
     expectPicture (stage, "knob_edit_bubble");
 }

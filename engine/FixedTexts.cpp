@@ -37,5 +37,8 @@ VEMO_FIXED_TEXT (presetSaveErrorTitle, "Preset was not saved.")
 VEMO_FIXED_TEXT (presetDeleteTitle, "Delete preset")
 VEMO_FIXED_TEXT (presetDeletePrompt, "Are you sure you want to delete ")
 
+VEMO_FIXED_TEXT (buildText, "Q7B4")
+VEMO_FIXED_TEXT (qaCredits, "The Vemo testers.")
+
 #undef VEMO_FIXED_TEXT
 } // namespace FixedTexts

@@ -31,4 +31,8 @@ juce::String protectedPresetMark();      // 7 characters, presets carrying it ar
 juce::String presetSaveErrorTitle();     // 21 characters
 juce::String presetDeleteTitle();        // 13 characters
 juce::String presetDeletePrompt();       // 32 characters, followed by the preset's name and "?"
+
+// About window.
+juce::String buildText();                // 4 characters
+juce::String qaCredits();                // 17 characters
 } // namespace FixedTexts

@@ -37,7 +37,8 @@ TEST (ScrambledText, FixedTextsHaveTheirLengths)
         { FixedTexts::presetSaveTitle(), 11 },    { FixedTexts::presetSaveFilter(), 5 },
         { FixedTexts::userPresetsSegment(), 6 },  { FixedTexts::protectedPresetMark(), 7 },
         { FixedTexts::presetSaveErrorTitle(), 21 }, { FixedTexts::presetDeleteTitle(), 13 },
-        { FixedTexts::presetDeletePrompt(), 32 },
+        { FixedTexts::presetDeletePrompt(), 32 }, { FixedTexts::buildText(), 4 },
+        { FixedTexts::qaCredits(), 17 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.text.length(), c.length) << c.text;

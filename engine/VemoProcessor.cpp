@@ -209,7 +209,10 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
     for (int section = 0; section < 2; ++section)
     {
         if (auto* synth = noiseSynths[(size_t) section].get())
+        {
             synth->setCurrentPlaybackSampleRate (currentSampleRate);
+            synth->prepare (currentSampleRate);
+        }
         if (auto* synth = sampleSynths[(size_t) section].get())
             synth->setCurrentPlaybackSampleRate (currentSampleRate);
         forEachVoice (section, [this] (auto& voice) { voice.prepare (currentSampleRate); });

@@ -76,7 +76,10 @@ public:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
     void renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
     void renderSampleLayer (juce::AudioBuffer<float>& target, juce::MidiBuffer& midi, int numSamples);
+    void processRingModSlot (float* left, float* right, int numSamples);
     void processFilterSlot (juce::AudioBuffer<float>& buffer, int numSamples);
+    // Steps the shared LFO as a destination that does not need its values.
+    void skipMainLfo (int numSamples) noexcept;
     void processReverbSlot (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& scratch, int numSamples);
 
     //==========================================================================
@@ -209,6 +212,8 @@ public:
         int length = capacity;
         int readIndex = 0;
         int writeIndex = 0;
+        // Zeros written in a row; from the line's length on it holds only zeros.
+        int silentRun = 0;
     };
     NoiseStereoDelay noiseStereoDelay;
 

@@ -239,14 +239,9 @@ void NoiseVoice::renderSounding (juce::AudioBuffer<float>& output, int startSamp
 
 void NoiseSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
-    for (int done = 0; done < numSamples; done += lfoChunk)
-    {
-        const int count = juce::jmin (lfoChunk, numSamples - done);
-        for (int i = 0; i < count; ++i)
-            lfoValues[(size_t) i] = lfo.getNextValue (0);
-        for (auto* voice : voices)
-            static_cast<NoiseVoice*> (voice)->renderWithLfo (output, startSample + done, count, lfoValues.data());
-    }
+    const float* lfoValues = blockLfoValues != nullptr ? blockLfoValues + startSample : nullptr;
+    for (auto* voice : voices)
+        static_cast<NoiseVoice*> (voice)->renderWithLfo (output, startSample, numSamples, lfoValues);
 }
 
 } // namespace vornik

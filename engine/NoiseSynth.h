@@ -10,7 +10,6 @@
 #include "BandLimitedOscillator.h"
 #include "BiquadFilter.h"
 #include "HitSynth.h"
-#include "WavetableLfo.h"
 
 namespace vornik
 {
@@ -124,25 +123,22 @@ private:
 
 // The noise layer of one key section: 16 noise voices and one NoiseSound.
 //
-// The voices' grain LFO is the synthesiser's: every voice of a section used to run an
-// LFO of its own on every sample, sounding or not, so all of them were always in the
-// same state. One LFO steps once per sample for all, and a resting voice costs nothing.
+// The voices' grain LFO belongs to the processor: every voice of both sections used to
+// run an LFO of its own on every sample, sounding or not, so all of them were always
+// in the same state. One LFO now steps once per sample for all, and a resting voice
+// costs nothing.
 class NoiseSynth : public HitSynthOf<NoiseVoice>
 {
 public:
-    // Not while the audio thread renders.
-    void prepare (double sampleRate) noexcept { lfo.prepare (sampleRate); }
-    // Any thread.
-    void setLfoRate (float hz) noexcept { lfo.setRate (hz); }
-    const WavetableLfo& getLfo() const noexcept { return lfo; }
+    // Audio thread, before rendering: the LFO's value for each sample of the block (null
+    // for none); it must hold as many values as the block has samples.
+    void setBlockLfoValues (const float* values) noexcept { blockLfoValues = values; }
 
 protected:
     void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
     using HitSynthOf<NoiseVoice>::renderVoices;
 
 private:
-    static constexpr int lfoChunk = 256;
-    WavetableLfo lfo;
-    std::array<float, lfoChunk> lfoValues {};
+    const float* blockLfoValues = nullptr;
 };
 } // namespace vornik

@@ -226,9 +226,18 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 void VemoProcessor::renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples)
 {
+    if ((int) noiseGrainLfoValues.size() < numSamples)
+        noiseGrainLfoValues.resize ((size_t) numSamples); // only a block larger than announced
+    noiseGrainLfo.fillNextValues (noiseGrainLfoValues.data(), numSamples);
+
     for (auto& synth : noiseSynths)
+    {
         if (synth != nullptr)
+        {
+            synth->setBlockLfoValues (noiseGrainLfoValues.data());
             synth->renderNextBlock (buffer, midi, 0, numSamples);
+        }
+    }
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);

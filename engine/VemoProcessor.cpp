@@ -209,10 +209,7 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
     for (int section = 0; section < 2; ++section)
     {
         if (auto* synth = noiseSynths[(size_t) section].get())
-        {
             synth->setCurrentPlaybackSampleRate (currentSampleRate);
-            synth->prepare (currentSampleRate);
-        }
         if (auto* synth = sampleSynths[(size_t) section].get())
             synth->setCurrentPlaybackSampleRate (currentSampleRate);
         forEachVoice (section, [this] (auto& voice) { voice.prepare (currentSampleRate); });
@@ -220,6 +217,7 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
 
     ringModOscillator.prepare (currentSampleRate);
     mainLfo.prepare (currentSampleRate);
+    noiseGrainLfo.prepare (currentSampleRate);
     setSmootherSampleRates (currentSampleRate);
 
     for (int index : rateDependentParameters)
@@ -235,6 +233,7 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
     autoPlayMidi.ensureSize (4096);
     autoPlayMidi.clear();
     sampleGainLfoValues.assign ((size_t) currentBlockSize, 0.0f);
+    noiseGrainLfoValues.assign ((size_t) currentBlockSize, 0.0f);
 }
 
 int VemoProcessor::getNoiseStereoDelaySamples() const noexcept

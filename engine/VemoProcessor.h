@@ -248,6 +248,8 @@ public:
     std::atomic<float> lfoAmountFilterCutoff { 0.0f };
     std::atomic<float> lfoAmountRingModDepth { 0.0f };
     WavetableLfo mainLfo;
+    // The grain LFO of every noise voice (see NoiseSynth).
+    WavetableLfo noiseGrainLfo;
     std::atomic<bool> env1Linear { true };
     std::atomic<bool> env2Linear { true };
     std::atomic<bool> loopSlot1 { false };
@@ -303,6 +305,8 @@ private:
     juce::MidiBuffer autoPlayMidi;
     // One LFO value per sample while the LFO drives the sample gains.
     std::vector<float> sampleGainLfoValues;
+    // The grain LFO's values for the block the noise voices render.
+    std::vector<float> noiseGrainLfoValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VemoProcessor)
 };

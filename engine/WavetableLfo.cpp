@@ -95,6 +95,28 @@ float WavetableLfo::getNextValue (int /*waveform*/) noexcept
     return currentValue * depth.getNextValue();
 }
 
+void WavetableLfo::fillNextValues (float* values, int numSamples) noexcept
+{
+    const float increment = phaseIncrement.load (std::memory_order_relaxed);
+    float p = phase;
+    double smoothed = smoothedValue;
+    float value = currentValue;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        p = wrapIntoTable (p);
+        const int i = (int) p;
+        const float f = p - (float) i;
+        p += increment;
+        const float raw = (1.0f - f) * sineTable[(size_t) i] + f * sineTable[(size_t) i + 1];
+        smoothed = smoothingPole * smoothed + smoothingGain * raw;
+        value = (float) smoothed;
+        values[n] = value * depth.getNextValue();
+    }
+    phase = p;
+    smoothedValue = smoothed;
+    currentValue = value;
+}
+
 float WavetableLfo::getNextUnipolarValue() noexcept
 {
     const float raw = readTable (phase);

@@ -33,6 +33,8 @@ public:
     // Audio thread. One step of the smoothed sine, -1..1, times the depth. Only the
     // sine exists, so every waveform number plays it.
     float getNextValue (int waveform = 0) noexcept;
+    // Audio thread. numSamples values of getNextValue(), with the rate read once.
+    void fillNextValues (float* values, int numSamples) noexcept;
     // Audio thread. One step of the smoothed sine mapped to 0..1; while the depth
     // fades in, the result fades in from the middle, 0.5.
     float getNextUnipolarValue() noexcept;

@@ -140,10 +140,12 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         autoPlayMidi.clear();
         autoPlayMidi.addEvents (midi, 0, -1, 0);
         addAutoPlayEvents (autoPlayMidi, numSamples);
-        // The caller's buffer takes the merged events (they are the plug-in's MIDI out),
-        // and its old storage is reused here next block.
-        midi.swapWith (autoPlayMidi);
-        renderMidi = &midi;
+        // The caller's buffer takes a copy of the merged events (they are the plug-in's
+        // MIDI out). Swapping would leave the host's storage here, too small perhaps for
+        // the next block's events.
+        midi.clear();
+        midi.addEvents (autoPlayMidi, 0, -1, 0);
+        renderMidi = &autoPlayMidi;
     }
 
     buffer.clear();

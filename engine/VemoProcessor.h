@@ -280,9 +280,27 @@ private:
                 f (*voice);
     }
 
+    // A slot's file, read and decoded off the audio path, ready to be swapped in.
+    struct DecodedSample
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::SynthesiserSound::Ptr sound; // null when the file cannot be played
+    };
+    // What a state's sample paths come to, every file read before anything changes.
+    struct SampleLoads
+    {
+        std::array<juce::String, 2> paths;
+        std::array<bool, 2> missing { false, false };
+        std::array<DecodedSample, 2> decoded;
+    };
+
     void applyEffectOrder (const juce::XmlElement& state);
-    void applySamplePaths (std::array<juce::String, 2> paths);
-    void installSampleSound (int slot);
+    SampleLoads prepareSampleLoads (std::array<juce::String, 2> paths, int mode);
+    void applySampleLoads (SampleLoads loads, int mode);
+    DecodedSample decodeSample (const juce::String& path, int slot, bool checkLength);
+    // While processing is held.
+    void installDecodedSample (int slot, DecodedSample decoded);
+    bool loadDecodedIntoSlot (const juce::String& path, int slot, DecodedSample decoded);
     void stopAllNotes();
     void requestLocate (int slot, const juce::String& fileName);
     void setSlotParameter (int index, float value);

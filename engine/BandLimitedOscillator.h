@@ -36,6 +36,10 @@ public:
     // called once per oscillator; tables beyond maxTables are dropped.
     void buildFromCycle (const double* wave);
 
+    // Plays the tables another oscillator built, which are only read from then on, so
+    // any number of oscillators of one wave share one set (not on the audio path).
+    void shareTablesOf (const BandLimitedOscillator& source);
+
     // In-place radix-2 decimation-in-time FFT (Cooley, Lewis and Welch) with the
     // forward sign convention, X[k] = sum over m of x[m] e^(-2 pi i k m / n).
     // `n` must be a power of two.
@@ -70,7 +74,7 @@ public:
 
     //==========================================================================
     // Tables
-    int getTableCount() const noexcept { return tableCount; }
+    int getTableCount() const noexcept { return tableCount(); }
     int getCurrentTable() const noexcept { return currentTable.load (std::memory_order_relaxed); }
     // Highest increment (cycles per sample) the table is used below; 0 for a
     // table that does not exist.
@@ -87,12 +91,20 @@ private:
         std::unique_ptr<float[]> samples;
     };
 
+    struct TableSet
+    {
+        int count = 0;
+        std::array<Table, maxTables> tables;
+    };
+
     static double wrapPhase (double p) noexcept;
     int tableForIncrement (double increment) const noexcept;
+    int tableCount() const noexcept { return tableSet != nullptr ? tableSet->count : 0; }
+    const Table& table (int index) const noexcept { return tableSet->tables[(size_t) index]; }
 
     double phase = 0.0;
     std::atomic<double> phaseIncrement { 0.0 };
     std::atomic<int> currentTable { 0 };
-    int tableCount = 0;
-    std::array<Table, maxTables> tables;
+    // Written only while this oscillator builds it alone; shared, it is only read.
+    std::shared_ptr<TableSet> tableSet;
 };

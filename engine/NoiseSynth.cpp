@@ -29,15 +29,27 @@ NoiseVoice::NoiseVoice()
 
 NoiseVoice::~NoiseVoice() = default;
 
+// Every partial of every voice plays the same square wave: its tables are built once
+// for the process and shared.
+static const BandLimitedOscillator& squareWaveTables()
+{
+    static const auto built = [] {
+        std::array<double, BandLimitedOscillator::cycleLength> squareWave {};
+        for (int i = 0; i < BandLimitedOscillator::cycleLength; ++i)
+            squareWave[(size_t) i] = i < BandLimitedOscillator::cycleLength / 2 ? 1.0 : -1.0;
+        auto oscillator = std::make_unique<BandLimitedOscillator>();
+        oscillator->buildFromCycle (squareWave.data());
+        return oscillator;
+    }();
+    return *built;
+}
+
 void NoiseVoice::buildPartialOscillators()
 {
-    for (int i = 0; i < BandLimitedOscillator::cycleLength; ++i)
-        squareWave[(size_t) i] = i < BandLimitedOscillator::cycleLength / 2 ? 1.0 : -1.0;
-
     for (auto& partial : partials)
     {
         auto oscillator = std::make_unique<BandLimitedOscillator>();
-        oscillator->buildFromCycle (squareWave.data());
+        oscillator->shareTablesOf (squareWaveTables());
         partial = std::move (oscillator);
     }
     // The partials take their frequencies at the next spread.

@@ -94,7 +94,6 @@ private:
     void applyPendingSpread() noexcept;
     float nextRandomFloat() noexcept;
 
-    std::array<double, BandLimitedOscillator::cycleLength> squareWave {};
     juce::Random random;
     std::array<std::unique_ptr<BandLimitedOscillator>, numPartials> partials;
     AdsrEnvelope amplitudeEnvelope;

@@ -16,12 +16,20 @@ constexpr double depthRampSeconds = 0.01;
 constexpr float initialDepth = 0.01f;
 } // namespace
 
-WavetableLfo::WavetableLfo() noexcept
-    : depth (initialDepth, 44100.0, depthRampSeconds)
+const WavetableLfo::SineTable& WavetableLfo::sharedSineTable() noexcept
 {
-    for (int k = 0; k <= tableSize; ++k)
-        sineTable[(size_t) k] = (float) std::sin (twoPi * k / tableSize);
+    static const SineTable table = [] {
+        SineTable t {};
+        for (int k = 0; k <= tableSize; ++k)
+            t[(size_t) k] = (float) std::sin (twoPi * k / tableSize);
+        return t;
+    }();
+    return table;
+}
 
+WavetableLfo::WavetableLfo() noexcept
+    : depth (initialDepth, 44100.0, depthRampSeconds), sineTable (sharedSineTable())
+{
     smoothingCutoff = unpreparedCutoff;
     smoothingPole = std::exp (-twoPi * unpreparedCutoff);
     smoothingGain = 1.0 - smoothingPole;

@@ -62,5 +62,8 @@ private:
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<float> phaseIncrement { 0.0f };
     LinearSmoother<float> depth;
-    std::array<float, tableSize + 1> sineTable {};
+    // One table for every LFO in the process, built at first use and only read after.
+    using SineTable = std::array<float, tableSize + 1>;
+    static const SineTable& sharedSineTable() noexcept;
+    const SineTable& sineTable;
 };

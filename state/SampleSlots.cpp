@@ -1,5 +1,7 @@
 #include "VemoProcessor.h"
 
+#include "CallbackLockFromOutside.h"
+
 #include <cmath>
 
 namespace
@@ -61,14 +63,14 @@ juce::String fileNameOf (const juce::String& path)
 //==============================================================================
 void VemoProcessor::holdProcessing()
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const CallbackLockFromOutside sl (getCallbackLock());
     if (processingHolds++ == 0)
         suspendProcessing (true);
 }
 
 void VemoProcessor::releaseProcessing()
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const CallbackLockFromOutside sl (getCallbackLock());
     if (processingHolds > 0 && --processingHolds == 0)
         suspendProcessing (false);
 }

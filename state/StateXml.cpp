@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CallbackLockFromOutside.h"
 #include "NumberText.h"
 
 namespace
@@ -37,7 +38,7 @@ juce::String VemoProcessor::stateTag() { return "Vemo_SETTINGS"; }
 std::unique_ptr<juce::XmlElement> VemoProcessor::createStateXml()
 {
     const juce::ScopedLock slots (slotLock);
-    const juce::ScopedLock callback (getCallbackLock());
+    const CallbackLockFromOutside callback (getCallbackLock());
 
     auto state = std::make_unique<juce::XmlElement> (stateTag());
     for (auto* parameter : getParameters())

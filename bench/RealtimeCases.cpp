@@ -104,17 +104,24 @@ std::size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-// Milliseconds to construct and prepare one instance (the best of a few).
+double millisecondsToConstructAndPrepare()
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto processor = preparedProcessor();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli> (end - start).count();
+}
+
+// The first instance of a process, which also builds whatever the instances share.
+double firstConstructionMs (double) { return millisecondsToConstructAndPrepare(); }
+
+// Milliseconds to construct and prepare one more instance (the best of a few).
 double constructionMs (double)
 {
+    millisecondsToConstructAndPrepare();
     double best = 1.0e9;
     for (int i = 0; i < 8; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        auto processor = preparedProcessor();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min (best, std::chrono::duration<double, std::milli> (end - start).count());
-    }
+        best = std::min (best, millisecondsToConstructAndPrepare());
     return best;
 }
 
@@ -137,6 +144,7 @@ BenchTiming::Cases all()
     cases["PlateReverbAlone"] = plateReverbAlone;
     cases["SynthesiserVoiceLoopFloor"] = synthesiserVoiceLoopFloor;
     cases["ConstructionMs"] = constructionMs;
+    cases["FirstConstructionMs"] = firstConstructionMs;
     cases["MemoryMB"] = memoryMB;
     return cases;
 }

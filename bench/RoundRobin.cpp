@@ -77,7 +77,7 @@ struct Figures
     }
 };
 
-bool isCost (const std::string& name) { return name == "ConstructionMs" || name == "MemoryMB"; }
+bool isCost (const std::string& name) { return name.find ("ConstructionMs") != std::string::npos || name == "MemoryMB"; }
 
 void printRow (const std::string& name, const Figures& ours, const Figures* base)
 {

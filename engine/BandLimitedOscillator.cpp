@@ -200,47 +200,6 @@ void BandLimitedOscillator::setIncrement (double cyclesPerSample) noexcept
     currentTable.store (tableForIncrement (increment), std::memory_order_relaxed);
 }
 
-double BandLimitedOscillator::wrapPhase (double p) noexcept
-{
-    if (p >= 0.0 && p < 1.0)
-        return p;
-    p -= std::floor (p);
-    // Catches NaN and infinities, and a tiny negative phase that rounds up to 1.
-    if (! (p >= 0.0 && p < 1.0))
-        p = 0.0;
-    return p;
-}
-
-void BandLimitedOscillator::advancePhase() noexcept
-{
-    double p = phase + phaseIncrement.load (std::memory_order_relaxed);
-    if (p >= 1.0)
-        p -= 1.0;
-    phase = wrapPhase (p);
-}
-
-float BandLimitedOscillator::getNextSample() noexcept
-{
-    advancePhase();
-
-    const int index = currentTable.load (std::memory_order_relaxed);
-    if (index < 0 || index >= tableCount())
-        return 0.0f;
-
-    const Table& played = table (index);
-    const int n = played.length;
-    const float* t = played.samples.get();
-
-    const double x = n * phase;
-    int i = (int) x;
-    if (i >= n) // phase is below 1, so only conceivable through rounding
-        i = n - 1;
-
-    const float s0 = t[i];
-    const float s1 = i + 1 < n ? t[i + 1] : s0;
-    return s0 + (s1 - s0) * (float) (x - i);
-}
-
 double BandLimitedOscillator::getTableTopFrequency (int index) const noexcept
 {
     return index >= 0 && index < tableCount() ? table (index).topFrequency : 0.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <memory>
 
@@ -108,3 +109,45 @@ private:
     // Written only while this oscillator builds it alone; shared, it is only read.
     std::shared_ptr<TableSet> tableSet;
 };
+
+// Played for every partial of every voice on every sample: inline.
+inline double BandLimitedOscillator::wrapPhase (double p) noexcept
+{
+    if (p >= 0.0 && p < 1.0)
+        return p;
+    p -= std::floor (p);
+    // Catches NaN and infinities, and a tiny negative phase that rounds up to 1.
+    if (! (p >= 0.0 && p < 1.0))
+        p = 0.0;
+    return p;
+}
+
+inline void BandLimitedOscillator::advancePhase() noexcept
+{
+    double p = phase + phaseIncrement.load (std::memory_order_relaxed);
+    if (p >= 1.0)
+        p -= 1.0;
+    phase = wrapPhase (p);
+}
+
+inline float BandLimitedOscillator::getNextSample() noexcept
+{
+    advancePhase();
+
+    const int index = currentTable.load (std::memory_order_relaxed);
+    if (index < 0 || index >= tableCount())
+        return 0.0f;
+
+    const Table& played = table (index);
+    const int n = played.length;
+    const float* t = played.samples.get();
+
+    const double x = n * phase;
+    int i = (int) x;
+    if (i >= n) // phase is below 1, so only conceivable through rounding
+        i = n - 1;
+
+    const float s0 = t[i];
+    const float s1 = i + 1 < n ? t[i + 1] : s0;
+    return s0 + (s1 - s0) * (float) (x - i);
+}

@@ -36,15 +36,21 @@ inline void allNoiseVoices (VemoProcessor& p, juce::MidiBuffer& midi)
     }
 }
 
-inline void allEffectsLargestReverb (VemoProcessor& p, juce::MidiBuffer& midi)
+// All four effects at work, the reverb at its largest.
+inline void setAllEffectsLargestReverb (VemoProcessor& p)
 {
-    oneHit (p, midi);
     set (p, ParameterIndex::ringModDepth, 0.6f);
     set (p, ParameterIndex::crusherBit, 0.5f);
     set (p, ParameterIndex::crusherRate, 0.2f);
     set (p, ParameterIndex::filterResonance, 0.5f);
     set (p, ParameterIndex::reverbSize, 1.0f);
     set (p, ParameterIndex::reverbWet, 0.7f);
+}
+
+inline void allEffectsLargestReverb (VemoProcessor& p, juce::MidiBuffer& midi)
+{
+    oneHit (p, midi);
+    setAllEffectsLargestReverb (p);
 }
 
 inline void allEffectsUnderAllNoiseVoices (VemoProcessor& p, juce::MidiBuffer& midi)
@@ -119,12 +125,7 @@ inline void worstCase (VemoProcessor& p, juce::MidiBuffer& midi)
     lfoAtOneKilohertz<4> (p, midi);
     set (p, ParameterIndex::noiseStereo, 1.0f);
     p.limiterOn = true;
-    set (p, ParameterIndex::ringModDepth, 0.6f);
-    set (p, ParameterIndex::crusherBit, 0.5f);
-    set (p, ParameterIndex::crusherRate, 0.2f);
-    set (p, ParameterIndex::filterResonance, 0.5f);
-    set (p, ParameterIndex::reverbSize, 1.0f);
-    set (p, ParameterIndex::reverbWet, 0.7f);
+    setAllEffectsLargestReverb (p);
 }
 
 inline void autoPlay (VemoProcessor& p, juce::MidiBuffer&)

@@ -4,6 +4,7 @@
 
 #include "AudioThreadAudit.h"
 #include "RenderScenarios.h"
+#include "TestAudio.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -192,16 +193,6 @@ std::unique_ptr<VemoProcessor> preparedProcessor (int blockSize)
     return processor;
 }
 
-// What every format's wrapper does each block: the callback lock, then silence while
-// suspended or a render.
-void hostCallback (VemoProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    const juce::ScopedLock sl (processor.getCallbackLock());
-    if (processor.isSuspended())
-        buffer.clear();
-    else
-        processor.processBlock (buffer, midi);
-}
 } // namespace
 
 // A host restores states, loads presets and samples while its audio thread runs: every
@@ -229,7 +220,7 @@ TEST (AudioThreadWaits, NoneLongWhileStatesPresetsAndSamplesWithTwoLongFilesLoad
         juce::MidiBuffer midi;
         midi.ensureSize (4096);
         for (int i = 0; i < 8; ++i)
-            hostCallback (p, buffer, midi);
+            TestAudio::renderLikeAHost (p, buffer, midi);
         AudioThreadAudit::Scope audit;
         started = true;
         while (! stop)
@@ -237,7 +228,7 @@ TEST (AudioThreadWaits, NoneLongWhileStatesPresetsAndSamplesWithTwoLongFilesLoad
             midi.clear();
             if (blocks++ % 50 == 0)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110), 0);
-            hostCallback (p, buffer, midi);
+            TestAudio::renderLikeAHost (p, buffer, midi);
         }
         counts = audit.counts();
     });

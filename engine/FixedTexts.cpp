@@ -40,5 +40,54 @@ VEMO_FIXED_TEXT (presetDeletePrompt, "Are you sure you want to delete ")
 VEMO_FIXED_TEXT (buildText, "Q7B4")
 VEMO_FIXED_TEXT (qaCredits, "The Vemo testers.")
 
+VEMO_FIXED_TEXT (storedWebAddress, "https://www.quendrafix.example/instrument/vemo.html")
+VEMO_FIXED_TEXT (notificationsOffTitle, "Notifications disabled")
+VEMO_FIXED_TEXT (notificationsOffMessage, "Switch them on in the options menu to read the news here.")
+VEMO_FIXED_TEXT (noNewsTitle, "No news today")
+VEMO_FIXED_TEXT (noNewsMessage, "There is nothing new from us. Please check later!")
+VEMO_FIXED_TEXT (ownNoticeIdentifier, "vmnote")
+
+namespace
+{
+VEMO_FIXED_TEXT (optionSettings, "Settings")
+VEMO_FIXED_TEXT (optionLockEffects, "Lock Effects")
+VEMO_FIXED_TEXT (optionAutoPlay, "Auto Play")
+VEMO_FIXED_TEXT (optionWindowSize, "Window Size")
+VEMO_FIXED_TEXT (optionSizeSmall, "Small")
+VEMO_FIXED_TEXT (optionSizeStandard, "Standard")
+VEMO_FIXED_TEXT (optionSizeBig, "Big")
+VEMO_FIXED_TEXT (optionClipboard, "Copy/Paste Preset")
+VEMO_FIXED_TEXT (optionCopyPreset, "Copy to Clipboard")
+VEMO_FIXED_TEXT (optionPastePreset, "Paste from Clipboard")
+VEMO_FIXED_TEXT (optionNotifications, "Notifications")
+VEMO_FIXED_TEXT (optionLeftHandedMouse, "Swap Mouse Buttons")
+VEMO_FIXED_TEXT (optionAccelerateGui, "GPU Acceleration")
+VEMO_FIXED_TEXT (optionVisitWebsite, "Visit Website")
+VEMO_FIXED_TEXT (optionAbout, "About")
+} // namespace
+
+juce::String optionsMenuText (OptionsText item)
+{
+    switch (item)
+    {
+        case OptionsText::settings: return optionSettings();
+        case OptionsText::lockEffects: return optionLockEffects();
+        case OptionsText::autoPlay: return optionAutoPlay();
+        case OptionsText::windowSize: return optionWindowSize();
+        case OptionsText::sizeSmall: return optionSizeSmall();
+        case OptionsText::sizeStandard: return optionSizeStandard();
+        case OptionsText::sizeBig: return optionSizeBig();
+        case OptionsText::clipboard: return optionClipboard();
+        case OptionsText::copyPreset: return optionCopyPreset();
+        case OptionsText::pastePreset: return optionPastePreset();
+        case OptionsText::notifications: return optionNotifications();
+        case OptionsText::leftHandedMouse: return optionLeftHandedMouse();
+        case OptionsText::accelerateGui: return optionAccelerateGui();
+        case OptionsText::visitWebsite: return optionVisitWebsite();
+        case OptionsText::about: return optionAbout();
+    }
+    return {};
+}
+
 #undef VEMO_FIXED_TEXT
 } // namespace FixedTexts

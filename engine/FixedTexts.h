@@ -35,4 +35,33 @@ juce::String presetDeletePrompt();       // 32 characters, followed by the prese
 // About window.
 juce::String buildText();                // 4 characters
 juce::String qaCredits();                // 17 characters
+
+// The options menu: items in menu order, then the pages it opens.
+enum class OptionsText
+{
+    settings,          // 8 characters
+    lockEffects,       // 12
+    autoPlay,          // 9
+    windowSize,        // 11, sub-menu
+    sizeSmall,         // 5
+    sizeStandard,      // 8
+    sizeBig,           // 3
+    clipboard,         // 17, sub-menu
+    copyPreset,        // 17
+    pastePreset,       // 20
+    notifications,     // 13
+    leftHandedMouse,   // 18
+    accelerateGui,     // 16
+    visitWebsite,      // 13
+    about              // 5
+};
+juce::String optionsMenuText (OptionsText item);
+juce::String storedWebAddress();         // 51 characters, opened by the options menu
+
+// The notification list's own notices.
+juce::String notificationsOffTitle();    // 22 characters
+juce::String notificationsOffMessage();  // 57 characters
+juce::String noNewsTitle();              // 13 characters
+juce::String noNewsMessage();            // 49 characters
+juce::String ownNoticeIdentifier();      // 6 characters
 } // namespace FixedTexts

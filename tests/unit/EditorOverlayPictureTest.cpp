@@ -4,6 +4,7 @@
 
 #include "AboutWindow.h"
 #include "ComboboxSubmenu.h"
+#include "OptionsMenu.h"
 #include "PictureTest.h"
 #include "SettingsWindow.h"
 #include "TestAudio.h"
@@ -85,6 +86,17 @@ TEST (EditorOverlayPictures, PresetMenu)
     for (float scale : scales)
         EXPECT_MATCHES_REFERENCE (paintMenu (box.getPresetMenu(), 202, scale), scaledName ("preset_menu", scale));
     root.deleteRecursively();
+}
+
+TEST (EditorOverlayPictures, OptionsMenu)
+{
+    OptionsMenu::Ticks ticks;
+    ticks.effectsLocked = true;
+    ticks.notificationsOn = true;
+    juce::PopupMenu menu;
+    OptionsMenu::build (menu, ticks, {});
+    for (float scale : scales)
+        EXPECT_MATCHES_REFERENCE (paintMenu (menu, 190, scale), scaledName ("options_menu", scale));
 }
 
 TEST (EditorOverlayPictures, SettingsWindow)

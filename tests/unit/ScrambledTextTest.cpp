@@ -38,10 +38,24 @@ TEST (ScrambledText, FixedTextsHaveTheirLengths)
         { FixedTexts::userPresetsSegment(), 6 },  { FixedTexts::protectedPresetMark(), 7 },
         { FixedTexts::presetSaveErrorTitle(), 21 }, { FixedTexts::presetDeleteTitle(), 13 },
         { FixedTexts::presetDeletePrompt(), 32 }, { FixedTexts::buildText(), 4 },
-        { FixedTexts::qaCredits(), 17 },
+        { FixedTexts::qaCredits(), 17 },          { FixedTexts::storedWebAddress(), 51 },
+        { FixedTexts::notificationsOffTitle(), 22 }, { FixedTexts::notificationsOffMessage(), 57 },
+        { FixedTexts::noNewsTitle(), 13 },        { FixedTexts::noNewsMessage(), 49 },
+        { FixedTexts::ownNoticeIdentifier(), 6 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.text.length(), c.length) << c.text;
+
+    using FixedTexts::OptionsText;
+    const std::pair<OptionsText, int> options[] = {
+        { OptionsText::settings, 8 },       { OptionsText::lockEffects, 12 },   { OptionsText::autoPlay, 9 },
+        { OptionsText::windowSize, 11 },    { OptionsText::sizeSmall, 5 },      { OptionsText::sizeStandard, 8 },
+        { OptionsText::sizeBig, 3 },        { OptionsText::clipboard, 17 },     { OptionsText::copyPreset, 17 },
+        { OptionsText::pastePreset, 20 },   { OptionsText::notifications, 13 }, { OptionsText::leftHandedMouse, 18 },
+        { OptionsText::accelerateGui, 16 }, { OptionsText::visitWebsite, 13 },  { OptionsText::about, 5 },
+    };
+    for (const auto& [item, length] : options)
+        EXPECT_EQ (FixedTexts::optionsMenuText (item).length(), length) << FixedTexts::optionsMenuText (item);
 
     // Each switch is written under the key it is read from.
     EXPECT_EQ (FixedTexts::leftHandedMouseKey(), juce::String ("QX-LHMouse"));

@@ -18,6 +18,47 @@ void styleTopBox (vornik::VornikTopBox& box)
 
 const juce::Colour TopBar::logoColour (0xff4b443d);
 
+juce::String TopBar::makerWebAddress()
+{
+    return "https://www.quendrafix.example";
+}
+
+void TopBar::buildLinksMenu (juce::PopupMenu& menu, std::function<void (const juce::String& address)> openAddress)
+{
+    struct Link
+    {
+        juce::String text;
+        const char* icon;
+        juce::String address;
+    };
+    const Link site { makerWebAddress().fromFirstOccurrenceOf ("//", false, false), Art::File::logo, makerWebAddress() };
+    const Link services[] = {
+        { "Join our Discord server", Art::File::chatIcon, "https://discord.example/invite/quendrafix" },
+        { "Follow us on Instagram", Art::File::photoIcon, "https://instagram.example/quendrafix" },
+        { "Follow us on Twitter", Art::File::shortPostIcon, "https://twitter.example/quendrafix" },
+        { "Follow us on Facebook", Art::File::socialIcon, "https://facebook.example/quendrafix" },
+        { "Watch us on Youtube", Art::File::videoIcon, "https://youtube.example/c/quendrafix" },
+    };
+
+    auto add = [&menu, &openAddress] (const Link& link) {
+        juce::PopupMenu::Item item (link.text);
+        item.image = Art::createDrawable (link.icon);
+        if (item.image != nullptr)
+            item.image->replaceColour (juce::Colours::black, juce::Colour (0xff202020));
+        item.action = [openAddress, address = link.address] {
+            if (openAddress != nullptr)
+                openAddress (address);
+        };
+        menu.addItem (std::move (item));
+    };
+
+    menu.clear();
+    add (site);
+    menu.addSeparator();
+    for (const auto& link : services)
+        add (link);
+}
+
 TopBar::TopBar (vornik::ComboboxSubmenu::FolderSource presetsFolder) : presetBox (std::move (presetsFolder)) {}
 
 TopBar::~TopBar()

@@ -45,6 +45,11 @@ public:
     juce::Label nameLabel;
     std::unique_ptr<juce::Drawable> logoDrawable;
 
+    // The links menu: the maker's site, a separator, then one item per service, each
+    // with its icon; a chosen item hands its address to openAddress.
+    static void buildLinksMenu (juce::PopupMenu& menu, std::function<void (const juce::String& address)> openAddress);
+    static juce::String makerWebAddress();
+
     // Where the notification overlay's list hangs from: under the Notifications button.
     juce::Point<int> notificationAnchor() const;
 

@@ -125,6 +125,31 @@ TEST_F (TopBarTest, BypassIsAlwaysLockedAndOffersNoLock)
     EXPECT_TRUE (bar->bypassButton.getToggleState()) << "it still switches";
 }
 
+TEST (LinksMenu, SiteThenOneItemPerServiceEachOpeningItsAddress)
+{
+    juce::StringArray opened;
+    juce::PopupMenu menu;
+    TopBar::buildLinksMenu (menu, [&] (const juce::String& address) { opened.add (address); });
+
+    juce::StringArray texts;
+    int icons = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        texts.add (item.isSeparator ? "-" : item.text);
+        icons += item.image != nullptr;
+        if (item.action != nullptr)
+            item.action();
+    }
+    EXPECT_EQ (texts.joinIntoString ("|"), "www.quendrafix.example|-|Join our Discord server|Follow us on Instagram|"
+                                           "Follow us on Twitter|Follow us on Facebook|Watch us on Youtube");
+    EXPECT_EQ (icons, 6);
+    ASSERT_EQ (opened.size(), 6);
+    EXPECT_EQ (opened[0], TopBar::makerWebAddress());
+    for (const auto& address : opened)
+        EXPECT_TRUE (address.startsWith ("https://")) << address;
+}
+
 TEST_F (TopBarTest, Pictures)
 {
     for (float scale : { 1.0f, 2.0f })

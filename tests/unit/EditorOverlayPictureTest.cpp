@@ -6,10 +6,10 @@
 #include "ComboboxSubmenu.h"
 #include "OptionsMenu.h"
 #include "PictureTest.h"
+#include "ProductStage.h"
 #include "SettingsWindow.h"
 #include "TestAudio.h"
 #include "VemoProcessor.h"
-#include "VornikLookAndFeel.h"
 
 namespace
 {
@@ -17,29 +17,18 @@ constexpr float scales[] = { 1.0f, 2.0f };
 
 juce::String scaledName (const juce::String& name, float scale) { return name + (scale > 1.5f ? "@2x" : "@1x"); }
 
-vornik::VornikLookAndFeel& productLookAndFeel()
-{
-    static vornik::VornikLookAndFeel lookAndFeel;
-    return lookAndFeel;
-}
-
 // The main window's place behind an overlay: the editor's dark background with a
 // lighter block, so the dimming and the panel edges show.
-struct Backdrop : juce::Component
+struct Backdrop : ProductStage
 {
     Backdrop()
+        : ProductStage ([] (juce::Graphics& g) {
+              g.fillAll (juce::Colour (0xff2a2c2f));
+              g.setColour (juce::Colour (0xff6a6d70));
+              g.fillRect (0, 0, 700, 46);
+              g.fillRect (180, 120, 340, 60);
+          })
     {
-        setLookAndFeel (&productLookAndFeel());
-        setBounds (0, 0, 700, 600);
-        setOpaque (true);
-    }
-    ~Backdrop() override { setLookAndFeel (nullptr); }
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (juce::Colour (0xff2a2c2f));
-        g.setColour (juce::Colour (0xff6a6d70));
-        g.fillRect (0, 0, 700, 46);
-        g.fillRect (180, 120, 340, 60);
     }
 };
 

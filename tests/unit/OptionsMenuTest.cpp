@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FixedTexts.h"
+#include "MenuOutline.h"
 #include "OptionsMenu.h"
 #include "SettingsStore.h"
 #include "VemoProcessor.h"
@@ -9,21 +10,7 @@ using FixedTexts::OptionsText;
 
 namespace
 {
-juce::String describe (const juce::PopupMenu& menu)
-{
-    juce::StringArray parts;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            parts.add ("-");
-        else if (item.subMenu != nullptr)
-            parts.add (item.text + ">[" + describe (*item.subMenu) + "]");
-        else
-            parts.add (item.text + (item.isTicked ? "*" : "") + (item.isEnabled ? "" : "(off)"));
-    }
-    return parts.joinIntoString (", ");
-}
+juce::String describe (const juce::PopupMenu& menu) { return MenuOutline::of (menu, MenuOutline::Ids::hidden); }
 
 // Runs the action of the item with the given text, searching the sub-menus too.
 bool choose (const juce::PopupMenu& menu, const juce::String& text)

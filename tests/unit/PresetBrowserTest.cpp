@@ -5,6 +5,7 @@
 
 #include "ComboboxSubmenu.h"
 #include "FixedTexts.h"
+#include "MenuOutline.h"
 #include "MouseEvents.h"
 #include "PresetActions.h"
 #include "TestAudio.h"
@@ -15,23 +16,7 @@ using vornik::ComboboxSubmenu;
 
 namespace
 {
-// The menu as text: "name#id" for items (a "*" marks the tick), "name>[...]" for
-// sub-menus, "-" for a separator.
-juce::String describe (const juce::PopupMenu& menu)
-{
-    juce::StringArray parts;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            parts.add ("-");
-        else if (item.subMenu != nullptr)
-            parts.add (item.text + ">[" + describe (*item.subMenu) + "]");
-        else
-            parts.add (item.text + "#" + juce::String (item.itemID) + (item.isTicked ? "*" : ""));
-    }
-    return parts.joinIntoString (", ");
-}
+juce::String describe (const juce::PopupMenu& menu) { return MenuOutline::of (menu); }
 
 // A presets tree of its own for every test, removed afterwards.
 class PresetTree

@@ -1,29 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "PictureTest.h"
+#include "ProductStage.h"
 #include "SyntheticMouse.h"
 #include "TopBar.h"
 #include "VemoProcessor.h"
-#include "VornikLookAndFeel.h"
 
 namespace
 {
-vornik::VornikLookAndFeel& productLookAndFeel()
+struct Window : ProductStage
 {
-    static vornik::VornikLookAndFeel lookAndFeel;
-    return lookAndFeel;
-}
-
-struct Window : juce::Component
-{
-    Window()
-    {
-        setLookAndFeel (&productLookAndFeel());
-        setBounds (0, 0, 700, 600);
-        setOpaque (true);
-    }
-    ~Window() override { setLookAndFeel (nullptr); }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xffd8d5d0)); }
+    Window() : ProductStage ([] (juce::Graphics& g) { g.fillAll (juce::Colour (0xffd8d5d0)); }) {}
 };
 
 class TopBarTest : public ::testing::Test

@@ -4,6 +4,7 @@
 
 #include "ImageProbe.h"
 #include "KitGallery.h"
+#include "ContactSheet.h"
 #include "PictureTest.h"
 
 namespace
@@ -55,3 +56,14 @@ INSTANTIATE_TEST_SUITE_P (Scenes, KitPictures, testing::ValuesIn (KitGallery::sc
                           [] (const testing::TestParamInfo<KitGallery::Scene>& info) {
                               return info.param.name.toStdString();
                           });
+
+// A reviewer's page of the kit's widgets next to the artwork's contact sheet.
+TEST (KitPictureSheet, WritesEveryWidgetSceneAtBothScales)
+{
+    vemo::test::ContactSheet sheet;
+    for (const auto& scene : KitGallery::scenes())
+        sheet.addRow (scene.name, { KitGallery::render (scene, 1.0f), KitGallery::render (scene, 2.0f) }, scene.backdrop);
+    const auto file = vemo::test::contactSheetFile().getSiblingFile ("kit-widgets-sheet.png");
+    ASSERT_TRUE (sheet.writeTo (file)) << file.getFullPathName();
+    EXPECT_GT (juce::ImageFileFormat::loadFrom (file).getHeight(), 8 * 40);
+}

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "ImageProbe.h"
-#include "MouseEvents.h"
+#include "SyntheticMouse.h"
 #include "TestAudio.h"
 #include "VornikBox.h"
 #include "VornikLookAndFeel.h"
@@ -94,7 +94,7 @@ TEST (VornikBox, PressesStepOrOpenTheList)
     {
         BoxFixture f (3);
         f.box.setSelectedId (1, juce::dontSendNotification);
-        f.box.mouseDown (MouseEvents::at (f.box, { c.x, 12.0f }, c.mods));
+        f.box.mouseDown (SyntheticMouse::event (f.box, { c.x, 12.0f }, c.mods));
         EXPECT_EQ (f.box.getSelectedId(), c.selectedAfter) << c.what;
         EXPECT_EQ (f.box.isPopupActive(), c.listOpen) << c.what;
     }
@@ -144,14 +144,14 @@ TEST (VornikBox, RapidStepsAreDamped)
     f.box.setSelectedId (1, juce::dontSendNotification);
 
     // Two clicks 50 ms apart in the right zone: the first acts at once...
-    f.box.mouseDown (MouseEvents::at (f.box, { 110.0f, 12.0f }));
+    f.box.mouseDown (SyntheticMouse::event (f.box, { 110.0f, 12.0f }, SyntheticMouse::left()));
     EXPECT_EQ (f.box.getSelectedId(), 2);
     EXPECT_TRUE (counter.ids.empty()); // listeners hear of it asynchronously
     TestAudio::pumpMessages (50);
     EXPECT_EQ (counter.ids, std::vector<int> { 2 });
 
     // ...the second only aims at the neighbour of the item selected now, applied 100 ms later.
-    f.box.mouseDown (MouseEvents::at (f.box, { 110.0f, 12.0f }));
+    f.box.mouseDown (SyntheticMouse::event (f.box, { 110.0f, 12.0f }, SyntheticMouse::left()));
     const auto secondClick = juce::Time::getMillisecondCounter();
     EXPECT_EQ (f.box.getSelectedId(), 2);
     EXPECT_EQ (f.box.getStepTarget(), 2);
@@ -219,7 +219,7 @@ TEST (VornikBox, HoverFadesTheChevronsInAndOut)
     BoxFixture f (3);
     auto* left = f.box.getLeftChevron();
     auto* right = f.box.getRightChevron();
-    f.box.mouseEnter (MouseEvents::at (f.box, { 60.0f, 12.0f }));
+    f.box.mouseEnter (SyntheticMouse::event (f.box, { 60.0f, 12.0f }, SyntheticMouse::left()));
     TestAudio::pumpMessages (250);
     for (auto* chevron : { left, right })
     {
@@ -228,7 +228,7 @@ TEST (VornikBox, HoverFadesTheChevronsInAndOut)
     }
     EXPECT_NEAR (VornikBox::restingAlpha(), 0.42f, 0.005f);
 
-    f.box.mouseExit (MouseEvents::at (f.box, { 200.0f, 12.0f }));
+    f.box.mouseExit (SyntheticMouse::event (f.box, { 200.0f, 12.0f }, SyntheticMouse::left()));
     TestAudio::pumpMessages (250);
     for (auto* chevron : { left, right })
         EXPECT_FALSE (chevron->isVisible());
@@ -238,16 +238,16 @@ TEST (VornikBox, ReenteringDuringTheFadeOutWaitsForTheNextMove)
 {
     BoxFixture f (3);
     auto* left = f.box.getLeftChevron();
-    f.box.mouseEnter (MouseEvents::at (f.box, { 60.0f, 12.0f }));
+    f.box.mouseEnter (SyntheticMouse::event (f.box, { 60.0f, 12.0f }, SyntheticMouse::left()));
     TestAudio::pumpMessages (250);
     ASSERT_TRUE (left->isVisible());
 
-    f.box.mouseExit (MouseEvents::at (f.box, { 200.0f, 12.0f }));
-    f.box.mouseEnter (MouseEvents::at (f.box, { 60.0f, 12.0f }));
+    f.box.mouseExit (SyntheticMouse::event (f.box, { 200.0f, 12.0f }, SyntheticMouse::left()));
+    f.box.mouseEnter (SyntheticMouse::event (f.box, { 60.0f, 12.0f }, SyntheticMouse::left()));
     TestAudio::pumpMessages (250);
     EXPECT_FALSE (left->isVisible());
 
-    f.box.mouseMove (MouseEvents::at (f.box, { 61.0f, 12.0f }));
+    f.box.mouseMove (SyntheticMouse::event (f.box, { 61.0f, 12.0f }, SyntheticMouse::left()));
     TestAudio::pumpMessages (250);
     EXPECT_TRUE (left->isVisible());
     EXPECT_NEAR (left->getAlpha(), VornikBox::restingAlpha(), 0.01f);
@@ -257,7 +257,7 @@ TEST (VornikBox, AStepFlashesItsChevronThenRestores)
 {
     BoxFixture f (3);
     f.box.setSelectedId (1, juce::dontSendNotification);
-    f.box.mouseEnter (MouseEvents::at (f.box, { 60.0f, 12.0f }));
+    f.box.mouseEnter (SyntheticMouse::event (f.box, { 60.0f, 12.0f }, SyntheticMouse::left()));
     TestAudio::pumpMessages (250);
 
     f.box.stepToNextItem();
@@ -285,7 +285,7 @@ TEST (VornikBox, WheelStepsWithoutWrapOrDamping)
     {
         BoxFixture f (5);
         f.box.setSelectedItemIndex (c.startIndex, juce::dontSendNotification);
-        f.box.mouseWheelMove (MouseEvents::at (f.box, { 60.0f, 12.0f }), MouseEvents::wheel (c.deltaY));
+        SyntheticMouse::wheel (f.box, 0.0f, c.deltaY);
         EXPECT_EQ (f.box.getSelectedItemIndex(), c.expectedIndex) << c.startIndex << " " << c.deltaY;
     }
 }
@@ -295,12 +295,12 @@ TEST (VornikBox, WheelOverAnOpenListOrADisabledWheelChangesNothing)
     BoxFixture f (5);
     f.box.setSelectedItemIndex (2, juce::dontSendNotification);
     f.box.setScrollWheelEnabled (false);
-    f.box.mouseWheelMove (MouseEvents::at (f.box, { 60.0f, 12.0f }), MouseEvents::wheel (0.5f));
+    SyntheticMouse::wheel (f.box, 0.0f, 0.5f);
     EXPECT_EQ (f.box.getSelectedItemIndex(), 2);
 
     f.box.setScrollWheelEnabled (true);
     f.box.showPopup();
-    f.box.mouseWheelMove (MouseEvents::at (f.box, { 60.0f, 12.0f }), MouseEvents::wheel (0.5f));
+    SyntheticMouse::wheel (f.box, 0.0f, 0.5f);
     EXPECT_EQ (f.box.getSelectedItemIndex(), 2);
 }
 

@@ -184,6 +184,9 @@ if [ -e "$clap" ]; then
 fi
 
 # -----------------------------------------------------------------------------------
+# The embedded artwork and the picture tests, against the Linux suite's references.
+run_gtest pictures "$tests_dir/vemo_wine_picture_tests_artefacts/Release/vemo_wine_picture_tests.exe"
+
 # The platform layer in process, first with ordinary folders...
 platform_exe="$tests_dir/vemo_wine_platform_tests_artefacts/Release/vemo_wine_platform_tests.exe"
 run_gtest platform "$platform_exe" '--gtest_filter=-DriverLinks.*'

@@ -5,7 +5,7 @@
 # own targets. A cross build either uses a native generator given by the cache variable
 # VEMO_ARTWORK_GENERATOR or builds one itself, as a separate host project.
 include(${CMAKE_SOURCE_DIR}/tools/artwork/ArtworkFiles.cmake)
-set(VEMO_ARTWORK_GENERATOR "" CACHE FILEPATH "A native vemo-artwork program (cross builds; empty: build one)")
+set(VEMO_ARTWORK_GENERATOR "" CACHE FILEPATH "A native vemo_artwork_generator program (cross builds; empty: build one)")
 
 if(NOT CMAKE_CROSSCOMPILING)
   add_subdirectory(${CMAKE_SOURCE_DIR}/tools/artwork ${CMAKE_BINARY_DIR}/tools/artwork)
@@ -17,7 +17,7 @@ elseif(VEMO_ARTWORK_GENERATOR)
 else()
   include(ExternalProject)
   set(vemo_artwork_host_dir ${CMAKE_BINARY_DIR}/artwork-host)
-  set(vemo_artwork_program ${vemo_artwork_host_dir}/vemo_artwork_generator_artefacts/Release/vemo-artwork)
+  set(vemo_artwork_program ${vemo_artwork_host_dir}/vemo_artwork_generator_artefacts/Release/vemo_artwork_generator)
   # The host project must not see the cross toolchain, nor its compilers in the
   # environment; it gets the launcher (ccache) the cross build uses, if any.
   ExternalProject_Add(vemo_artwork_host

@@ -341,10 +341,9 @@ TEST (ArtworkLookup, UnknownNamesGiveNothing)
     EXPECT_TRUE (vornik::Artwork::getText ("no_such_file.svg").isEmpty());
 }
 
-TEST (ArtworkContactSheet, ShowsEveryAsset)
-{
+// The artwork's own part of the sheet comes first; the widgets' sections follow.
+const vemo::test::ContactSheetSection artworkSection ("00 artwork", [] (vemo::test::ContactSheet& sheet) {
     using vemo::test::ContactSheet;
-    ContactSheet sheet;
     for (const char* strip : { File::knobFilmstrip, File::largeKnobFilmstrip })
         sheet.addRow (strip, ContactSheet::filmstripFrames (vornik::Artwork::getImage (strip), { 0, 16, 32, 64, 96, 112, 128 }));
     sheet.addRow (File::meterFilmstrip,
@@ -368,7 +367,12 @@ TEST (ArtworkContactSheet, ShowsEveryAsset)
         for (auto& tile : ContactSheet::glyphOnDarkAndLight (*vornik::Artwork::createDrawable (c.name), 64))
             glyphs.push_back (tile);
     sheet.addRow ("Glyphs on dark and on light", glyphs);
+});
 
+TEST (ArtworkContactSheet, ShowsEveryAssetAndEverySection)
+{
+    vemo::test::ContactSheet sheet;
+    vemo::test::ContactSheetSection::addAllTo (sheet);
     const auto file = vemo::test::contactSheetFile();
     ASSERT_TRUE (sheet.writeTo (file)) << file.getFullPathName();
     EXPECT_GT (file.getSize(), 1000);

@@ -354,6 +354,7 @@ const vemo::test::ContactSheetSection artworkSection ("00 artwork", [] (vemo::te
         if (c.frames == 1)
             singles.push_back (vornik::Artwork::getImage (c.name));
     sheet.addRow ("Pictures at full size, off and on", singles);
+    sheet.addRow ("The same on the main panel's colour", singles, juce::Colour (0xff645c53));
     sheet.addRow ("The same on the window's colour", singles, juce::Colour (0xffccc7b6));
 
     std::vector<juce::Image> halves;
@@ -361,6 +362,18 @@ const vemo::test::ContactSheetSection artworkSection ("00 artwork", [] (vemo::te
         halves.push_back (picture.rescaled (juce::jmax (1, picture.getWidth() / 2), juce::jmax (1, picture.getHeight() / 2),
                                             juce::Graphics::highResamplingQuality));
     sheet.addRow ("At half size, as shown at scale 1", halves);
+
+    // Pixel detail of the smallest pictures, enlarged without smoothing.
+    std::vector<juce::Image> enlarged;
+    for (const char* name : { File::captionArrow, File::loopOff, File::loopOn, File::powerOff, File::powerOn,
+                              File::previousPresetOff, File::nextPresetOn, File::padlockPicture })
+    {
+        const auto picture = vornik::Artwork::getImage (name);
+        enlarged.push_back (picture.rescaled (picture.getWidth() * 3, picture.getHeight() * 3, juce::Graphics::lowResamplingQuality));
+    }
+    for (auto& frame : ContactSheet::filmstripFrames (vornik::Artwork::getImage (File::meterFilmstrip), { 0, 10, 20 }))
+        enlarged.push_back (frame.rescaled (54, 54, juce::Graphics::lowResamplingQuality));
+    sheet.addRow ("Small pictures enlarged three times", enlarged);
 
     std::vector<juce::Image> glyphs;
     for (const auto& c : glyphCases)

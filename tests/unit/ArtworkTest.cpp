@@ -331,6 +331,57 @@ TEST (ArtworkMeter, BrightensWithEveryFrame)
         EXPECT_GT (centreBrightness (k), centreBrightness (k - 1)) << "frame " << k;
 }
 
+TEST (ArtworkLookup, EveryEmbeddedFileIsCheckedHere)
+{
+    juce::StringArray checked;
+    for (const auto& c : pictureCases)
+        checked.add (c.name);
+    for (const auto& c : glyphCases)
+        checked.add (c.name);
+    auto embedded = vornik::Artwork::allFileNames();
+    embedded.sort (false);
+    checked.sort (false);
+    EXPECT_EQ (embedded.joinIntoString (" "), checked.joinIntoString (" "));
+}
+
+// An "on" picture next to its "off" one at half size, as the window shows them: the on
+// one carries the accent, the off one none of it.
+struct SwitchPair
+{
+    const char* off;
+    const char* on;
+};
+
+const SwitchPair switchPairs[] = {
+    { File::powerOff, File::powerOn },
+    { File::toggleOff, File::toggleOn },
+    { File::selectorOff, File::selectorOn },
+    { File::loopOff, File::loopOn },
+    { File::previousPresetOff, File::previousPresetOn },
+    { File::nextPresetOff, File::nextPresetOn },
+    { File::savePresetOff, File::savePresetOn },
+    { File::deletePresetOff, File::deletePresetOn },
+    { File::randomizerOff, File::randomizerOn },
+    { File::notificationsOff, File::notificationsOn },
+    { File::optionsOff, File::optionsOn },
+    { File::bypassOff, File::bypassOn },
+};
+
+TEST (ArtworkSwitches, OnIsUnmistakableNextToOffAtHalfSize)
+{
+    for (const auto& pair : switchPairs)
+    {
+        auto halfSize = [] (const char* name) {
+            const auto picture = vornik::Artwork::getImage (name);
+            return picture.rescaled (picture.getWidth() / 2, picture.getHeight() / 2, juce::Graphics::highResamplingQuality);
+        };
+        const auto off = halfSize (pair.off), on = halfSize (pair.on);
+        const int area = on.getWidth() * on.getHeight();
+        EXPECT_EQ (countAccentPixels (off), 0) << pair.off;
+        EXPECT_GE (countAccentPixels (on), area / 12) << pair.on << ": " << countAccentPixels (on) << " of " << area;
+    }
+}
+
 TEST (ArtworkLookup, UnknownNamesGiveNothing)
 {
     EXPECT_FALSE (vornik::Artwork::find ("no_such_file.png").isValid());

@@ -84,6 +84,15 @@ void paintKnobFrame (juce::Graphics& g, juce::Rectangle<float> frame, float valu
     body.addEllipse (juce::Rectangle<float> (2.0f * bodyRadius, 2.0f * bodyRadius).withCentre (centre));
     paintBody (g, body, body.getBounds(), side / 67.0f);
 
+    // A slightly dished cap inside the skirt: lit from below where the skirt is lit from
+    // above, which reads as a turned, machined top.
+    const auto cap = body.getBounds().reduced (bodyRadius * (1.0f - Style::knobCapShare));
+    g.setGradientFill (juce::ColourGradient (Style::bodyBottom, cap.getX(), cap.getY(), Style::bodyTop.brighter (0.08f),
+                                             cap.getX(), cap.getBottom(), false));
+    g.fillEllipse (cap);
+    g.setColour (Style::bodyShadow.withMultipliedAlpha (0.6f));
+    g.drawEllipse (cap, side / 134.0f);
+
     juce::Path pointer;
     pointer.startNewSubPath (centre.getPointOnCircumference (side * Style::knobPointerInner, angle));
     pointer.lineTo (centre.getPointOnCircumference (side * Style::knobPointerOuter, angle));

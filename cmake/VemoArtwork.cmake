@@ -35,7 +35,9 @@ else()
     BUILD_BYPRODUCTS ${vemo_artwork_program}
     INSTALL_COMMAND ""
     BUILD_ALWAYS TRUE)
-  set(vemo_artwork_depends vemo_artwork_host)
+  # The program file as well as the project: a target name only orders the steps, and
+  # a rebuilt generator must redraw the artwork.
+  set(vemo_artwork_depends vemo_artwork_host ${vemo_artwork_program})
 endif()
 
 set(vemo_artwork_dir ${CMAKE_BINARY_DIR}/artwork)

@@ -19,6 +19,7 @@
 #include "SampleSynth.h"
 #include "StateVariableFilter.h"
 #include "VemoThread.h"
+#include "VornikLookAndFeel.h"
 #include "VornikProcessor.h"
 #include "WavetableLfo.h"
 
@@ -48,7 +49,9 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // Hosts list the one program by name and treat an empty one as a fault; nothing is
+    // stored under it, so it is simply the product's name.
+    const juce::String getProgramName (int) override { return getName(); }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -258,6 +261,7 @@ public:
     std::array<std::atomic<float>, 2> activityLevels { { { 0.0f }, { 0.0f } } };
     std::array<EnvelopeFollower, 2> keyActivityMeters;
     std::unique_ptr<juce::FileChooser> locateChooser;
+    std::unique_ptr<vornik::VornikLookAndFeel> lookAndFeel;
 
     static constexpr int voicesPerSynth = 16;
 

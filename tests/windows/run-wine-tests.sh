@@ -183,6 +183,9 @@ if [ -e "$clap" ]; then
   run_gtest clap "$tests_dir/vemo_wine_clap_tests.exe"
 fi
 
+# The widget kit in process: fonts, look-and-feel drawing and the small panels.
+run_gtest kit "$tests_dir/vemo_wine_kit_tests_artefacts/Release/vemo_wine_kit_tests.exe"
+
 # -----------------------------------------------------------------------------------
 # The embedded artwork and the picture tests, against the Linux suite's references.
 run_gtest pictures "$tests_dir/vemo_wine_picture_tests_artefacts/Release/vemo_wine_picture_tests.exe"

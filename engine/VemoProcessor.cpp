@@ -65,8 +65,9 @@ VemoProcessor::VemoProcessor()
 
     createParameters();
     loadInitPreset();
-    // Starting the news and update check comes last of all, once the Init preset has set
-    // the defaults; it arrives with the notifications.
+    // The news and update check starts last of all, once the Init preset has set the
+    // defaults.
+    notifications->startNotifications();
 }
 
 VemoProcessor::~VemoProcessor()
@@ -74,8 +75,10 @@ VemoProcessor::~VemoProcessor()
     // The loader reloads sounds and readers; it must be gone before they are.
     sampleLoader.stopThread (-1);
     locateChooser.reset();
-    // Then the look-and-feel goes, and the notifications object waits for its thread,
-    // before the synthesisers, readers and formats are freed with the members.
+    // Then the look-and-feel goes, and the notifications object waits for its thread
+    // (a request still running is cut short), before the synthesisers, readers and
+    // formats are freed with the members.
+    notifications.reset();
 }
 
 void VemoProcessor::prepareReverb()

@@ -16,6 +16,17 @@ inline std::string& path()
     return folder;
 }
 
+// The maker-wide settings file of the current HOME, holding only the notifications
+// switch, off: a processor built by a test then never asks the service for news.
+// Tests that empty the data folder call it again.
+inline void switchNotificationsOff()
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                          .getChildFile ("Quendrafix/Settings/Quendrafix.qxs");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUENDRAFIX_GLOBAL_SETTINGS QX-pn1=\"0\"/>\r\n");
+}
+
 inline void install()
 {
     char pattern[] = "/tmp/vemo-test-home-XXXXXX";
@@ -25,6 +36,7 @@ inline void install()
     setenv ("XDG_CONFIG_HOME", (path() + "/.config").c_str(), 1);
     setenv ("XDG_DATA_HOME", (path() + "/.local/share").c_str(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
+    switchNotificationsOff();
 }
 
 inline void remove()

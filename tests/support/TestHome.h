@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "NotificationsSwitch.h"
+
 // A temporary HOME for the whole test run.
 namespace TestHome
 {
@@ -16,15 +18,11 @@ inline std::string& path()
     return folder;
 }
 
-// The maker-wide settings file of the current HOME, holding only the notifications
-// switch, off: a processor built by a test then never asks the service for news.
-// Tests that empty the data folder call it again.
+// The notifications stay off for every processor a test builds; tests that empty the
+// data folder call it again.
 inline void switchNotificationsOff()
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                          .getChildFile ("Quendrafix/Settings/Quendrafix.qxs");
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUENDRAFIX_GLOBAL_SETTINGS QX-pn1=\"0\"/>\r\n");
+    NotificationsSwitch::switchOff();
 }
 
 inline void install()

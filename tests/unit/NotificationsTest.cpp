@@ -2,13 +2,17 @@
 // the cache file, the update notice, mark-read, and servers that misbehave.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <csignal>
+
+#include <juce_core/juce_core.h>
+#if ! JUCE_WINDOWS
+ #include <sys/resource.h>
+#endif
 
 #include "FixedTexts.h"
 #include "LoopbackHttpServer.h"
 #include "PluginNotifications.h"
-#include "TestHome.h"
+#include "NotificationsSwitch.h"
 #include "VemoProcessor.h"
 #include "XmlText.h"
 
@@ -35,14 +39,22 @@ class Notifications : public testing::Test
 protected:
     void SetUp() override
     {
-        juce::File (store.getDataRootFolder()).deleteRecursively();
+        removeOwnFiles();
         writeMakerSettings ("QX-pn1=\"1\"");
     }
 
     void TearDown() override
     {
-        juce::File (store.getDataRootFolder()).deleteRecursively();
-        TestHome::switchNotificationsOff();
+        removeOwnFiles();
+        NotificationsSwitch::switchOff();
+    }
+
+    // The cache (with anything beside it) and both settings files.
+    void removeOwnFiles()
+    {
+        juce::File (store.getNewsFolder()).deleteRecursively();
+        juce::File (store.getMakerSettingsFile()).deleteFile();
+        juce::File (store.getProductSettingsFile()).deleteFile();
     }
 
     void writeMakerSettings (const juce::String& attributes)
@@ -140,12 +152,12 @@ TEST (NotificationsInTests, ProcessorsBuiltByTheFixturesOpenNoConnection)
 {
     const auto guardedBefore = OutsideNetworkGuard::connectionCount();
     SettingsStore store;
-    TestHome::switchNotificationsOff();
+    NotificationsSwitch::switchOff();
     auto processor = std::make_unique<VemoProcessor>();
     EXPECT_FALSE (processor->notifications->fetchWasStarted());
 
-    juce::File (store.getDataRootFolder()).deleteRecursively();
-    TestHome::switchNotificationsOff();
+    juce::File (store.getSettingsFolder()).deleteRecursively();
+    NotificationsSwitch::switchOff();
     auto afterEmptying = std::make_unique<VemoProcessor>();
     EXPECT_FALSE (afterEmptying->notifications->fetchWasStarted());
 
@@ -153,6 +165,7 @@ TEST (NotificationsInTests, ProcessorsBuiltByTheFixturesOpenNoConnection)
     EXPECT_EQ (OutsideNetworkGuard::connectionCount(), guardedBefore);
 }
 
+#if ! JUCE_WINDOWS
 // A request for the outside network ends at the run's loopback guard, never outside.
 TEST (NotificationsInTests, ARequestForTheOutsideEndsAtTheLoopbackGuard)
 {
@@ -164,6 +177,7 @@ TEST (NotificationsInTests, ARequestForTheOutsideEndsAtTheLoopbackGuard)
     // The run's own check must not count this deliberate request.
     OutsideNetworkGuard::forgive (1);
 }
+#endif
 
 TEST_F (Notifications, ServedVersionsAgainstTheBuiltInOne)
 {
@@ -346,6 +360,7 @@ TEST_F (Notifications, AReplyLongerThanTheBoundIsNoReply)
     EXPECT_FALSE (cacheFile().exists());
 }
 
+#if ! JUCE_WINDOWS
 // A cache that cannot be written whole keeps the old one; the old file is not read then.
 TEST_F (Notifications, ACacheWriteThatFailsPartWayKeepsTheOldFile)
 {
@@ -370,6 +385,7 @@ TEST_F (Notifications, ACacheWriteThatFailsPartWayKeepsTheOldFile)
     EXPECT_EQ (notifications->getNumRecords(), 0);
     EXPECT_EQ (cacheFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
+#endif
 
 // The cache is read as outside input: through the safe parser and within its size.
 TEST_F (Notifications, TheUpdateCheckReadsTheCacheOnlyThroughTheSafeParser)

@@ -6,6 +6,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "NotificationsSwitch.h"
+#include "OfflineTestHome.h"
 #include "RenderScenarios.h"
 
 namespace
@@ -48,11 +50,13 @@ void runScenario (benchmark::State& state, const RenderScenarios::Scenario& scen
 int main (int argc, char** argv)
 {
     // Processors read and create their settings files; a benchmark run keeps them
-    // out of the user's documents.
+    // out of the user's documents, and its instances never ask the outside for news.
     const auto home = juce::File::createTempFile ("vemo-bench-home");
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
+    NotificationsSwitch::switchOff();
+    OfflineTestHome::keepRequestsOnTheMachine();
 
     juce::ScopedJuceInitialiser_GUI juce;
     for (const auto& scenario : RenderScenarios::all())

@@ -179,6 +179,31 @@ TEST (NotificationsInTests, ARequestForTheOutsideEndsAtTheLoopbackGuard)
 }
 #endif
 
+// The message thread reads the results while the fetch is still writing them.
+TEST_F (Notifications, ResultsAreReadWhileTheFetchRuns)
+{
+    LoopbackHttpServer server ([] (LoopbackHttpServer::Connection& c, const LoopbackHttpServer::Request&) {
+        juce::Thread::sleep (100);
+        c.send (LoopbackHttpServer::response (200, updateReply ("1.6")));
+    });
+    auto notifications = start (server);
+    int reads = 0;
+    while (notifications->isFetchRunning())
+    {
+        // The count first: a notice is counted together with its record, and the
+        // records only grow.
+        const auto unread = notifications->getUnreadCount();
+        const auto records = notifications->getRecords();
+        EXPECT_LE (records.size(), 1);
+        EXPECT_LE (unread, records.size());
+        EXPECT_LE (notifications->getNumRecords(), 1);
+        ++reads;
+    }
+    EXPECT_GT (reads, 0);
+    EXPECT_EQ (notifications->getNumRecords(), 1);
+    EXPECT_EQ (notifications->getUnreadCount(), 1);
+}
+
 TEST_F (Notifications, ServedVersionsAgainstTheBuiltInOne)
 {
     struct Case

@@ -294,6 +294,36 @@ TEST (NotificationRows, OnlyPlainHttpsAddressesAreOpened)
     EXPECT_FALSE (BrowserLink::open ("#"));
 }
 
+#if JUCE_LINUX
+// The browser is started as a program with the address as its one argument: a stand-in
+// xdg-open on PATH records what it was given, and nothing in the address is run.
+TEST (NotificationRows, TheBrowserGetsTheAddressAsOneArgument)
+{
+    const auto folder = juce::File::createTempFile ("vemo-browser");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto record = folder.getChildFile ("arguments");
+    const auto marker = folder.getChildFile ("ran");
+    const auto fake = folder.getChildFile ("xdg-open");
+    ASSERT_TRUE (fake.replaceWithText ("#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + record.getFullPathName() + ".part'\nmv '"
+                                       + record.getFullPathName() + ".part' '" + record.getFullPathName() + "'\n",
+                                       false, false, nullptr));
+    ASSERT_TRUE (fake.setExecutePermission (true));
+
+    const juce::String savedPath (getenv ("PATH"));
+    setenv ("PATH", (folder.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
+    const juce::String link = "https://a.example/$(touch${IFS}" + marker.getFullPathName() + ")?q=`id`&r=1";
+    const bool started = BrowserLink::open (link);
+    setenv ("PATH", savedPath.toRawUTF8(), 1);
+    ASSERT_TRUE (started);
+
+    for (int i = 0; i < 200 && ! record.existsAsFile(); ++i)
+        juce::Thread::sleep (10);
+    EXPECT_EQ (record.loadFileAsString(), "1|" + link + "|");
+    EXPECT_FALSE (marker.exists());
+    folder.deleteRecursively();
+}
+#endif
+
 TEST (NotificationWindowFade, FadesInAndClosesOnTheFirstClickOutside)
 {
     juce::Component mainWindow;

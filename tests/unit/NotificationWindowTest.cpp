@@ -236,14 +236,19 @@ TEST (NotificationRows, TextIsTheBoldTitleAndThePlainMessage)
     EXPECT_EQ (text.getWordWrap(), juce::AttributedString::byWord);
 }
 
+namespace
+{
+// A link and what a rule says of it.
+struct LinkCase
+{
+    const char* link;
+    bool yes;
+};
+} // namespace
+
 TEST (NotificationRows, LinksShowTheHandAndOpenOnClickExceptHash)
 {
-    struct Case
-    {
-        const char* link;
-        bool hand;
-    };
-    const Case cases[] = {
+    const LinkCase cases[] = {
         { "https://www.quendrafix.example/account/?source=pni", true },
         { "#", false },
         { "", false },
@@ -256,12 +261,13 @@ TEST (NotificationRows, LinksShowTheHandAndOpenOnClickExceptHash)
         list.setSize (282, 0);
         list.addEntry ("T", "M", c.link, "x");
         auto& row = *list.getEntry (0);
-        EXPECT_EQ (row.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor), c.hand) << c.link;
-        EXPECT_EQ (row.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor), ! c.hand) << c.link;
+        const bool hand = c.yes;
+        EXPECT_EQ (row.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor), hand) << c.link;
+        EXPECT_EQ (row.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor), ! hand) << c.link;
 
         row.mouseDown (mouseEventOn (row, { 100.0f, 20.0f }));
-        EXPECT_EQ (opened.size(), c.hand ? 1 : 0) << c.link;
-        if (c.hand)
+        EXPECT_EQ (opened.size(), hand ? 1 : 0) << c.link;
+        if (hand)
             EXPECT_EQ (opened[0], juce::String (c.link));
     }
 }
@@ -269,12 +275,7 @@ TEST (NotificationRows, LinksShowTheHandAndOpenOnClickExceptHash)
 // Links come from outside: only https addresses reach the browser, as one argument.
 TEST (NotificationRows, OnlyPlainHttpsAddressesAreOpened)
 {
-    struct Case
-    {
-        const char* link;
-        bool openable;
-    };
-    const Case cases[] = {
+    const LinkCase cases[] = {
         { "https://www.quendrafix.example/account/?source=pni", true },
         { "HTTPS://EXAMPLE.COM/", true },
         { "http://example.com/", false },
@@ -288,7 +289,7 @@ TEST (NotificationRows, OnlyPlainHttpsAddressesAreOpened)
         { "-https://a.example/", false },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (BrowserLink::isOpenable (c.link), c.openable) << c.link;
+        EXPECT_EQ (BrowserLink::isOpenable (c.link), c.yes) << c.link;
 
     EXPECT_FALSE (BrowserLink::open ("http://example.com/"));
     EXPECT_FALSE (BrowserLink::open ("#"));

@@ -21,6 +21,7 @@
 #include "SampleSynth.h"
 #include "StateVariableFilter.h"
 #include "VemoThread.h"
+#include "VornikLookAndFeel.h"
 #include "VornikProcessor.h"
 #include "WavetableLfo.h"
 
@@ -265,6 +266,7 @@ public:
     std::unique_ptr<vornik::PluginNotifications> notifications =
         std::make_unique<vornik::PluginNotifications> (FixedTexts::notificationsProductName());
     std::unique_ptr<juce::FileChooser> locateChooser;
+    std::unique_ptr<vornik::VornikLookAndFeel> lookAndFeel;
 
     static constexpr int voicesPerSynth = 16;
 

@@ -6,6 +6,7 @@
 #include "NotificationWindow.h"
 #include "PictureTest.h"
 #include "TestAudio.h"
+#include "VornikLookAndFeel.h"
 #include "VornikTopNotificationAmount.h"
 
 using vornik::NotificationList;
@@ -148,30 +149,41 @@ TEST (NotificationRows, HoverLightensTheMenuHighlight)
     EXPECT_EQ (Entry::hoverColourFor (juce::Colour (0xff000000)), juce::Colour (0xf2121212));
     EXPECT_EQ (Entry::hoverColourFor (juce::Colour (0xffffffff)), juce::Colour (0xf2ffffff));
 
-    NotificationList list;
-    list.setSize (282, 0);
-    list.addEntry ("Title", "Message", "#", "x");
-    auto& row = *list.getEntry (0);
-    // The product's look-and-feel gives menus this highlight.
-    row.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffd2d2d2));
-
-    EXPECT_EQ (paintedImage (row).getPixelAt (12, 40).getAlpha(), 0) << "not hovered: nothing behind the row";
-    row.mouseEnter (mouseEventOn (row, { 10.0f, 10.0f }));
-    EXPECT_TRUE (row.isHovered());
-
-    // Seen over white, as the fill composes: 0xf2d5d5d5 gives 215, a highlight of
-    // 0xf2d3d3d3 would give 213.
-    juce::Image onWhite (juce::Image::RGB, row.getWidth(), row.getHeight(), false);
+    // The highlight comes from the row's own colour when it has one, else from its
+    // look-and-feel: the product's gives menus 0xffd2d2d2.
+    vornik::VornikLookAndFeel productLook;
+    for (const bool ownColour : { false, true })
     {
-        juce::Graphics g (onWhite);
-        g.fillAll (juce::Colours::white);
-        row.paintEntireComponent (g, true);
+        NotificationList list;
+        list.setLookAndFeel (&productLook);
+        list.setSize (282, 0);
+        list.addEntry ("Title", "Message", "#", "x");
+        auto& row = *list.getEntry (0);
+        if (ownColour)
+        {
+            list.setLookAndFeel (nullptr);
+            row.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffd2d2d2));
+        }
+
+        EXPECT_EQ (paintedImage (row).getPixelAt (12, 40).getAlpha(), 0) << "not hovered: nothing behind the row";
+        row.mouseEnter (mouseEventOn (row, { 10.0f, 10.0f }));
+        EXPECT_TRUE (row.isHovered());
+
+        // Seen over white, as the fill composes: 0xf2d5d5d5 gives 215, a highlight of
+        // 0xf2d3d3d3 would give 213.
+        juce::Image onWhite (juce::Image::RGB, row.getWidth(), row.getHeight(), false);
+        {
+            juce::Graphics g (onWhite);
+            g.fillAll (juce::Colours::white);
+            row.paintEntireComponent (g, true);
+        }
+        const auto expected = juce::Colours::white.overlaidWith (juce::Colour (0xf2d5d5d5));
+        EXPECT_TRUE (near (onWhite.getPixelAt (12, 40), expected)) << ownColour << " " << onWhite.getPixelAt (12, 40).toDisplayString (true);
+        EXPECT_EQ (onWhite.getPixelAt (12, 62), juce::Colours::white) << "the highlight stops 6 pixels above the row's end";
+        row.mouseExit (mouseEventOn (row, { 10.0f, 10.0f }));
+        EXPECT_FALSE (row.isHovered());
+        list.setLookAndFeel (nullptr);
     }
-    const auto expected = juce::Colours::white.overlaidWith (juce::Colour (0xf2d5d5d5));
-    EXPECT_TRUE (near (onWhite.getPixelAt (12, 40), expected)) << onWhite.getPixelAt (12, 40).toDisplayString (true);
-    EXPECT_EQ (onWhite.getPixelAt (12, 62), juce::Colours::white) << "the highlight stops 6 pixels above the row's end";
-    row.mouseExit (mouseEventOn (row, { 10.0f, 10.0f }));
-    EXPECT_FALSE (row.isHovered());
 }
 
 TEST (NotificationRows, TheIconFollowsTheMarkers)
@@ -437,7 +449,9 @@ const Notice notices[] = {
 // The panel with a margin, as the overlay paints it under the top bar's button.
 juce::Image panelPicture (int rows, float scale, bool hoverFirst)
 {
+    vornik::VornikLookAndFeel productLook;
     NotificationWindow window;
+    window.setLookAndFeel (&productLook);
     window.setSize (700, 480);
     window.setAnchor (618, 12);
     for (int i = 0; i < rows; ++i)
@@ -447,12 +461,13 @@ juce::Image panelPicture (int rows, float scale, bool hoverFirst)
     if (hoverFirst)
     {
         auto& row = *window.getList().getEntry (0);
-        row.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffd2d2d2));
         row.mouseEnter (mouseEventOn (row, { 5.0f, 5.0f }));
     }
     const auto whole = vemo::test::paintComponent (window, scale);
     const auto area = (window.getPanelBounds().expanded (4).toFloat() * scale).toNearestInt();
-    return whole.getClippedImage (area).createCopy();
+    const auto picture = whole.getClippedImage (area).createCopy();
+    window.setLookAndFeel (nullptr);
+    return picture;
 }
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include "AboutWindow.h"
 #include "FixedTexts.h"
-#include "MouseEvents.h"
 #include "SyntheticMouse.h"
 
 namespace
@@ -34,7 +33,7 @@ protected:
         auto* target = about.getComponentAt (point);
         ASSERT_NE (target, nullptr);
         const auto local = target->getLocalPoint (&about, point).toFloat();
-        const auto event = MouseEvents::at (*target, local);
+        const auto event = SyntheticMouse::event (*target, local, SyntheticMouse::left());
         target->mouseDown (event);
         if (target != &about && target == &about.getBubble())
             about.mouseDown (event);

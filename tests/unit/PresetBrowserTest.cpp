@@ -6,7 +6,7 @@
 #include "ComboboxSubmenu.h"
 #include "FixedTexts.h"
 #include "MenuOutline.h"
-#include "MouseEvents.h"
+#include "SyntheticMouse.h"
 #include "PresetActions.h"
 #include "TestAudio.h"
 #include "UserTrash.h"
@@ -246,7 +246,7 @@ TEST_F (PresetBox, PressShowsTheMenuWithoutChangingThePreset)
     parent.setBounds (0, 0, 300, 100);
     parent.addAndMakeVisible (box);
     parent.addToDesktop (0);
-    box.mouseDown (MouseEvents::at (box, { 10.0f, 10.0f }));
+    box.mouseDown (SyntheticMouse::event (box, { 10.0f, 10.0f }, SyntheticMouse::left()));
     TestAudio::pumpMessages (30);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the press opened the menu";
     TestAudio::pumpMessages (30);

@@ -42,6 +42,9 @@ TEST (ScrambledText, FixedTextsHaveTheirLengths)
         { FixedTexts::notificationsOffTitle(), 22 }, { FixedTexts::notificationsOffMessage(), 57 },
         { FixedTexts::noNewsTitle(), 13 },        { FixedTexts::noNewsMessage(), 49 },
         { FixedTexts::ownNoticeIdentifier(), 6 },
+        { FixedTexts::notificationsBaseAddress(), 67 }, { FixedTexts::notificationsRootTag(), 18 },
+        { FixedTexts::notificationsVersionAttribute(), 7 }, { FixedTexts::notificationsIdAttribute(), 3 },
+        { FixedTexts::updateMarker(), 6 },        { FixedTexts::noticeMarker(), 6 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.text.length(), c.length) << c.text;

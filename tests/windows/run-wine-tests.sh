@@ -100,8 +100,12 @@ trap 'HOME="$wine_home" wineserver -k >/dev/null 2>&1 || true' EXIT
 drive_c="$WINEPREFIX/drive_c"
 documents="$drive_c/users/Public/Documents"
 data_root="$documents/Quendrafix"
-# Each run starts without the data folder, so the tests see it appear.
+# Each run starts without the data folder, so the tests see it appear; only the
+# maker-wide file is there, with the notifications switched off, so that no plug-in
+# instance of the run asks the outside for news.
 rm -rf "$data_root" "$drive_c/vemo-links"
+mkdir -p "$data_root/Settings"
+printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<QUENDRAFIX_GLOBAL_SETTINGS QX-pn1="0"/>\r\n' >"$data_root/Settings/Quendrafix.qxs"
 
 artefacts="$win_build/plugin/Vemo_artefacts/Release"
 vst3="$artefacts/VST3/Vemo.vst3/Contents/x86_64-win/Vemo.vst3"
@@ -187,6 +191,25 @@ fi
 run_gtest kit "$tests_dir/vemo_wine_kit_tests_artefacts/Release/vemo_wine_kit_tests.exe"
 
 # -----------------------------------------------------------------------------------
+# The embedded artwork and the picture tests, against the Linux suite's references.
+run_gtest pictures "$tests_dir/vemo_wine_picture_tests_artefacts/Release/vemo_wine_picture_tests.exe"
+
+# The artwork both builds embed: drawn by the same generator from the same source, so
+# the same bytes.
+artwork_differences=""
+for file in "$native_build"/artwork/*.png "$native_build"/artwork/*.svg; do
+  name=$(basename "$file")
+  [ "$name" = contact-sheet.png ] && continue
+  cmp -s "$file" "$win_build/artwork/$name" || artwork_differences+=" $name"
+done
+if [ ! -d "$native_build/artwork" ]; then
+  fail "artwork-same-as-linux" "no artwork in $native_build"
+elif [ -n "$artwork_differences" ]; then
+  fail "artwork-same-as-linux" "differs from the Linux build:$artwork_differences"
+else
+  pass "artwork-same-as-linux"
+fi
+
 # The platform layer in process, first with ordinary folders...
 platform_exe="$tests_dir/vemo_wine_platform_tests_artefacts/Release/vemo_wine_platform_tests.exe"
 run_gtest platform "$platform_exe" '--gtest_filter=-DriverLinks.*'

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "NotificationsButton.h"
+#include "NotificationWindow.h"
+#include "NotificationsSwitch.h"
+#include "PluginNotifications.h"
+#include "VornikTopNotificationAmount.h"
 
 namespace
 {
@@ -35,6 +39,14 @@ struct FakeBadge
     int amount = 3;
 };
 
+// Every test here leaves the switch off again, so that no later instance asks the
+// service for news.
+class NotificationsButtonTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { NotificationsSwitch::switchOff(); }
+};
+
 void setSwitch (SettingsStore& store, bool on)
 {
     store.loadMakerSettings();
@@ -43,7 +55,7 @@ void setSwitch (SettingsStore& store, bool on)
 }
 } // namespace
 
-TEST (NotificationsButton, ListsTheNoticesThenClearsTheBadgeAndMarksThemRead)
+TEST_F (NotificationsButtonTest, ListsTheNoticesThenClearsTheBadgeAndMarksThemRead)
 {
     SettingsStore store;
     setSwitch (store, true);
@@ -61,7 +73,7 @@ TEST (NotificationsButton, ListsTheNoticesThenClearsTheBadgeAndMarksThemRead)
     EXPECT_EQ (notices.marked, 1);
 }
 
-TEST (NotificationsButton, NoNoticesShowsTheNoNewsNotice)
+TEST_F (NotificationsButtonTest, NoNoticesShowsTheNoNewsNotice)
 {
     SettingsStore store;
     setSwitch (store, true);
@@ -75,7 +87,7 @@ TEST (NotificationsButton, NoNoticesShowsTheNoNewsNotice)
     EXPECT_EQ (badge.amount, 0);
 }
 
-TEST (NotificationsButton, SwitchedOffShowsOnlyItsNoticeAndKeepsBadgeAndReadState)
+TEST_F (NotificationsButtonTest, SwitchedOffShowsOnlyItsNoticeAndKeepsBadgeAndReadState)
 {
     SettingsStore store;
     setSwitch (store, false);
@@ -92,5 +104,20 @@ TEST (NotificationsButton, SwitchedOffShowsOnlyItsNoticeAndKeepsBadgeAndReadStat
     setSwitch (store, true);
     NotificationsButton::show (overlay, &notices, badge, store);
     EXPECT_EQ (overlay.rows, juce::StringArray ("New|Version 2|https://x.example|update"));
+}
+
+TEST_F (NotificationsButtonTest, FillsTheRealOverlayAndBadge)
+{
+    SettingsStore store;
     setSwitch (store, true);
+    juce::Component window;
+    window.setBounds (0, 0, 700, 600);
+    vornik::NotificationWindow overlay;
+    window.addChildComponent (overlay);
+    overlay.setBounds (window.getLocalBounds());
+    vornik::VornikTopNotificationAmount badge;
+    badge.setAmount (4);
+    NotificationsButton::show (overlay, static_cast<vornik::PluginNotifications*> (nullptr), badge, store);
+    EXPECT_EQ (overlay.getList().getNumEntries(), 1) << "the no-news notice";
+    EXPECT_EQ (badge.getAmount(), 0);
 }

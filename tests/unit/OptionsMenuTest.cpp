@@ -2,6 +2,7 @@
 
 #include "FixedTexts.h"
 #include "MenuOutline.h"
+#include "NotificationsSwitch.h"
 #include "OptionsMenu.h"
 #include "SettingsStore.h"
 #include "VemoProcessor.h"
@@ -122,6 +123,7 @@ TEST (OptionsMenu, SwitchesWriteTheKeysTheTicksRead)
         EXPECT_EQ (maker->getIntAttribute ("QX-pn1", -1), on ? 1 : 0);
         EXPECT_EQ (maker->getIntAttribute ("QX-AccelerateGUI", -1), on ? 0 : 1);
     }
+    NotificationsSwitch::switchOff();
 }
 
 TEST (OptionsMenu, TicksFollowTheProcessor)

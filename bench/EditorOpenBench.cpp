@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "VemoEditor.h"
+#include "VemoPluginWindow.h"
 #include "VemoProcessor.h"
 
 namespace
@@ -23,3 +24,24 @@ void openEditor (benchmark::State& state)
 } // namespace
 
 BENCHMARK (openEditor)->Arg (100)->Arg (200)->ArgName ("scale_percent")->Unit (benchmark::kMillisecond);
+
+namespace
+{
+// One tick of the open window's poll with nothing changing, the cost an idle editor
+// adds every 38 ms; core_percent is that cost as a share of one core.
+void idleEditorPoll (benchmark::State& state)
+{
+    auto processor = std::make_unique<VemoProcessor>();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+    auto* window = dynamic_cast<VemoEditor&> (*editor).getWindow();
+    window->timerCallback (VemoPluginWindow::pollTimerId);
+    for (auto _ : state)
+        window->timerCallback (VemoPluginWindow::pollTimerId);
+    // (seconds per tick) / (seconds between ticks) x 100, as a rate counter inverted.
+    const double secondsBetweenTicks = processor->uiRefreshMs / 1000.0;
+    state.counters["core_percent"] = benchmark::Counter ((double) state.iterations() * secondsBetweenTicks / 100.0,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK (idleEditorPoll)->Unit (benchmark::kMicrosecond);

@@ -17,6 +17,19 @@ float softLimit (float sample) noexcept
 }
 
 constexpr int numEffectCodes = 4;
+
+// About -180 dBFS: 36 dB under the smallest step of a 24-bit output.
+constexpr float silenceFloor = 1.0e-9f;
+
+// Once the voices have ended and the effects' tails have decayed, the filters and the
+// reverb keep circulating values of the order of 1e-38 that never reach zero. A block
+// lying wholly under the floor holds nothing but that residue: it goes out as exact
+// silence, which hosts and the plug-ins after this one detect.
+void settleToExactSilence (juce::AudioBuffer<float>& stereo, int numSamples) noexcept
+{
+    if (stereo.getMagnitude (0, 0, numSamples) < silenceFloor && stereo.getMagnitude (1, 0, numSamples) < silenceFloor)
+        stereo.clear (0, numSamples);
+}
 } // namespace
 
 void VemoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -208,6 +221,8 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
             right[i] = softLimit (right[i]);
         }
     }
+
+    settleToExactSilence (buffer, numSamples);
 }
 
 void VemoProcessor::renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples)

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the plug-ins with the tests and runs them all:
-#   1. the Release build: unit, integration and format tests;
+#   1. the Release build: unit, integration and format tests, then the third-party
+#      checkers (VST3 validator, clap-info, pluginval) on the built deliverables when
+#      their folder is there (../shared/tools beside the clone; VEMO_CHECKERS_DIR
+#      overrides), each counted as one entry;
 #   2. the same built with AddressSanitizer and UndefinedBehaviorSanitizer (clang),
 #      plus the fuzz targets, each for a bounded time (the concurrency entries, which
 #      repeat tests already run one by one, are left to stage 3);
@@ -10,7 +13,8 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 stages=${VEMO_STAGES:-"release asan tsan windows"}
-jobs=$(nproc)
+# VEMO_JOBS caps the build and test jobs on a machine shared with other work.
+jobs=${VEMO_JOBS:-$(nproc)}
 
 "$root/tools/install-deps.sh" || exit 1
 
@@ -40,6 +44,50 @@ run_ctest() { # stage, build folder, ctest arguments...
   fi
 }
 
+checkers_dir=${VEMO_CHECKERS_DIR:-"$root/../shared/tools"}
+
+# Runs one third-party checker, with HOME in a folder of its own (the plug-in makes its
+# data folders there), and counts it as one entry. Clean means exit 0 and, when a
+# pattern is given, the checker's last line of that kind says so.
+run_checker() { # stage, name, result-line pattern, clean-result pattern, command...
+  local stage=$1 name=$2 result_line=$3 clean=$4
+  shift 4
+  local log="$build/checker-$name.log" home status summary=""
+  home=$(mktemp -d)
+  HOME=$home "$@" >"$log" 2>&1
+  status=$?
+  rm -rf "$home"
+  [ -n "$result_line" ] && summary=$(grep -E "$result_line" "$log" | tail -n 1)
+  if [ "$status" -eq 0 ] && { [ -z "$clean" ] || grep -Eq "$clean" <<<"$summary"; }; then
+    echo "checker $name: passed (${summary:-exit 0})"
+    passed=$((passed + 1))
+  else
+    echo "checker $name: FAILED (exit $status${summary:+, $summary}); the end of $log:"
+    tail -n 30 "$log"
+    failed=$((failed + 1))
+    failures+=("$stage ($name)")
+  fi
+}
+
+run_checkers() { # stage, build folder
+  local stage=$1 build=$2
+  if [ ! -d "$checkers_dir" ]; then
+    echo "== $stage: third-party checkers skipped: no folder $checkers_dir"
+    return
+  fi
+  echo "== $stage: third-party checkers from $checkers_dir"
+  local artefacts="$build/plugin/Vemo_artefacts/Release"
+  run_checker "$stage" vst3-validator '^Result: ' 'Result: [0-9]+ tests passed, 0 tests failed' \
+    "$checkers_dir/vst3-validator" -e "$artefacts/VST3/Vemo.vst3"
+  if [ -e "$artefacts/CLAP/Vemo.clap" ]; then
+    run_checker "$stage" clap-info '' '' "$checkers_dir/clap-info" "$artefacts/CLAP/Vemo.clap"
+  else
+    echo "checker clap-info: skipped: no CLAP built"
+  fi
+  run_checker "$stage" pluginval '.' '^SUCCESS$' xvfb-run -a -s "-screen 0 1400x1200x24" \
+    "$checkers_dir/pluginval" --strictness-level 10 --validate "$artefacts/VST3/Vemo.vst3"
+}
+
 configure_and_build() { # stage, build folder, cmake arguments...
   local stage=$1 build=$2
   shift 2
@@ -63,7 +111,7 @@ for stage in $stages; do
       build="$root/build/tests"
       mkdir -p "$build"
       configure_and_build release "$build" -DCMAKE_BUILD_TYPE=Release \
-        && run_ctest release "$build" -LE fuzz
+        && { run_ctest release "$build" -LE fuzz; run_checkers release "$build"; }
       ;;
     asan)
       build="$root/build/asan"

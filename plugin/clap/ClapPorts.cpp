@@ -4,6 +4,13 @@
 
 namespace
 {
+// CLAP allows a null port type, but widely used checkers crash on one: every port-type
+// field carries a text, empty where no named layout applies.
+const char* portTypeFor (std::uint32_t channelCount) noexcept
+{
+    return channelCount == 1 ? CLAP_PORT_MONO : channelCount == 2 ? CLAP_PORT_STEREO : "";
+}
+
 std::uint32_t audioPortCount (const clap_plugin_t* plugin, bool isInput)
 {
     return (std::uint32_t) ClapPlugin::from (plugin).getProcessor().getBusCount (isInput);
@@ -22,7 +29,7 @@ bool audioPortInfo (const clap_plugin_t* plugin, std::uint32_t index, bool isInp
         bus->getName().copyToUTF8 (info->name, CLAP_NAME_SIZE);
         info->flags = index == 0 ? CLAP_AUDIO_PORT_IS_MAIN : 0;
         info->channel_count = (std::uint32_t) bus->getNumberOfChannels();
-        info->port_type = info->channel_count == 1 ? CLAP_PORT_MONO : info->channel_count == 2 ? CLAP_PORT_STEREO : nullptr;
+        info->port_type = portTypeFor (info->channel_count);
         info->in_place_pair = CLAP_INVALID_ID;
         return true;
     }
@@ -64,13 +71,12 @@ bool notePortInfo (const clap_plugin_t* plugin, std::uint32_t index, bool isInpu
 struct OutputLayout
 {
     const char* name;
-    const char* portType;
     juce::AudioChannelSet (*channels)();
 };
 
 const OutputLayout outputLayouts[] = {
-    { "Stereo", CLAP_PORT_STEREO, &juce::AudioChannelSet::stereo },
-    { "Mono", CLAP_PORT_MONO, &juce::AudioChannelSet::mono },
+    { "Stereo", &juce::AudioChannelSet::stereo },
+    { "Mono", &juce::AudioChannelSet::mono },
 };
 
 juce::AudioProcessor::BusesLayout layoutWithOutput (const juce::AudioProcessor& processor, const OutputLayout& output)
@@ -104,10 +110,11 @@ bool configInfo (const clap_plugin_t* plugin, std::uint32_t index, clap_audio_po
     config->id = index;
     juce::String (output.name).copyToUTF8 (config->name, CLAP_NAME_SIZE);
     config->input_port_count = 0;
+    config->main_input_port_type = portTypeFor (0);
     config->output_port_count = 1;
     config->has_main_output = true;
     config->main_output_channel_count = (std::uint32_t) output.channels().size();
-    config->main_output_port_type = output.portType;
+    config->main_output_port_type = portTypeFor (config->main_output_channel_count);
     return true;
 }
 

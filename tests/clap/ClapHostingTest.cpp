@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -222,6 +223,46 @@ TEST_F (ClapHosting, HostChoosesBetweenStereoAndMonoOutputWhileInactive)
     ASSERT_TRUE (configs->select (plugin, 0));
     ASSERT_TRUE (instance->audioPorts->get (plugin, 0, false, &port));
     EXPECT_EQ (port.channel_count, 2u);
+}
+
+// Checkers print every text a plug-in describes its ports with and stop on a null one:
+// each text of every configuration, and of every port under each, is a real string.
+TEST_F (ClapHosting, EveryPortAndConfigurationTextIsAString)
+{
+    const auto* plugin = instance->get();
+    const auto* configs = instance->audioPortsConfig;
+    ASSERT_NE (configs, nullptr);
+    const auto fitsItsArray = [] (const char* text) { return std::memchr (text, 0, CLAP_NAME_SIZE) != nullptr; };
+
+    for (std::uint32_t i = 0; i < configs->count (plugin); ++i)
+    {
+        clap_audio_ports_config_t config {};
+        ASSERT_TRUE (configs->get (plugin, i, &config));
+        EXPECT_TRUE (fitsItsArray (config.name)) << "configuration " << i;
+        ASSERT_NE (config.main_input_port_type, nullptr) << "configuration " << i;
+        EXPECT_STREQ (config.main_input_port_type, "") << "no main input";
+        ASSERT_NE (config.main_output_port_type, nullptr) << "configuration " << i;
+
+        ASSERT_TRUE (configs->select (plugin, config.id));
+        for (const bool isInput : { true, false })
+        {
+            for (std::uint32_t p = 0; p < instance->audioPorts->count (plugin, isInput); ++p)
+            {
+                clap_audio_port_info_t port {};
+                ASSERT_TRUE (instance->audioPorts->get (plugin, p, isInput, &port));
+                EXPECT_TRUE (fitsItsArray (port.name)) << "configuration " << i << ", port " << p;
+                ASSERT_NE (port.port_type, nullptr) << "configuration " << i << ", port " << p;
+                if (! isInput)
+                    EXPECT_STREQ (port.port_type, config.main_output_port_type);
+            }
+            for (std::uint32_t p = 0; p < instance->notePorts->count (plugin, isInput); ++p)
+            {
+                clap_note_port_info_t port {};
+                ASSERT_TRUE (instance->notePorts->get (plugin, p, isInput, &port));
+                EXPECT_TRUE (fitsItsArray (port.name)) << "configuration " << i << ", note port " << p;
+            }
+        }
+    }
 }
 
 TEST_F (ClapHosting, ShowsTheThirtyFiveParametersOfTheSharedTable)

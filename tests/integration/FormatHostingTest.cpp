@@ -8,6 +8,8 @@
 #include "HitPattern.h"
 #include "WavSummary.h"
 
+#include <pluginterfaces/vst/ivstunits.h>
+
 namespace
 {
 class FormatHosting : public testing::TestWithParam<Deliverable>
@@ -255,6 +257,80 @@ TEST_P (FormatHosting, RendersAudibleHitsOfTheRequestedLength)
         for (int i = 0; i < audio.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (audio.getSample (channel, i)));
     EXPECT_GT (WavSummary::measure (audio, 44100.0).peak, 0.05f);
+}
+
+// The program names a VST3 host reads from the plug-in's program lists (the framework's
+// hosting shows no list of a single program), or else the format's own.
+juce::StringArray programNamesOf (juce::AudioPluginInstance& instance, const juce::String& format)
+{
+    juce::StringArray names;
+    if (format != "VST3")
+    {
+        for (int i = 0; i < instance.getNumPrograms(); ++i)
+            names.add (instance.getProgramName (i));
+        return names;
+    }
+
+    auto* component = static_cast<Steinberg::FUnknown*> (instance.getPlatformSpecificData());
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    if (component == nullptr || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk)
+        return names;
+    for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+        if (units->getProgramListInfo (list, info) != Steinberg::kResultOk)
+            continue;
+        for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+        {
+            Steinberg::Vst::String128 name {};
+            units->getProgramName (info.id, program, name);
+            names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+        }
+    }
+    units->release();
+    return names;
+}
+
+// Hosts list the programs by name and flag a nameless one; CLAP has no programs.
+TEST_P (FormatHosting, TheOneProgramIsNamedAfterTheProduct)
+{
+    const juce::String format (GetParam().format);
+    if (format == "CLAP")
+        GTEST_SKIP() << "CLAP has no programs";
+    EXPECT_EQ (programNamesOf (*host.getInstance(), format), juce::StringArray ("Vemo"));
+}
+
+// One stereo output, which a host may narrow to mono; the mono output carries the hits.
+TEST_P (FormatHosting, ShowsOneStereoOutputThatAcceptsMono)
+{
+    if (juce::String (GetParam().format) == "CLAP")
+        GTEST_SKIP() << "the CLAP suite chooses its layouts through the port configurations";
+    auto* instance = host.getInstance();
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    instance->releaseResources();
+    auto mono = instance->getBusesLayout();
+    mono.getChannelSet (false, 0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (instance->setBusesLayout (mono));
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::mono());
+    const auto audio = host.render (HitPattern::singleNote (48, 1.0f, 0.0, 0.1), 22050, 1);
+    ASSERT_EQ (audio.getNumChannels(), 1);
+    EXPECT_GT (WavSummary::measure (audio, 44100.0).peak, 0.05f);
+}
+
+// Once a hit has faded, the output is exact silence, which hosts and plug-ins downstream
+// detect, rather than a tiny constant left over in the chain.
+TEST_P (FormatHosting, SettlesOnExactSilenceAfterTheLastHit)
+{
+    const int blockSize = host.getBlockSize();
+    const int length = (int) (2.1 * host.getSampleRate()) / blockSize * blockSize;
+    const auto audio = host.render (HitPattern::singleNote (48, 1.0f, 0.0, 0.1), length);
+    ASSERT_GT (WavSummary::measure (audio, host.getSampleRate()).peak, 0.05f);
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = length - blockSize; i < length; ++i)
+            ASSERT_EQ (audio.getSample (channel, i), 0.0f) << "channel " << channel << ", sample " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, FormatHosting, testing::ValuesIn (everyDeliverable), deliverableName);

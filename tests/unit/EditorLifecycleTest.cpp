@@ -9,6 +9,7 @@
 #include "AudioThreadAudit.h"
 #include "RenderScenarios.h"
 #include "TestAudio.h"
+#include "TestSamples.h"
 #include "VemoEditor.h"
 #include "VemoProcessor.h"
 
@@ -88,4 +89,40 @@ TEST (EditorLifecycle, EightInstancesOpenAndCloseTheirEditorsTogether)
     }
     for (auto& processor : processors)
         EXPECT_GT (processor->uiScale, 0.0);
+}
+
+TEST (EditorLifecycle, AnOpenEditorPollsWhileAnotherThreadRestoresStatesAndSamples)
+{
+    auto processor = preparedProcessor();
+    const auto folder = TestSamples::freshFolder ("EditorLifecyclePolls");
+    std::vector<juce::MemoryBlock> states;
+    for (const char* name : { "first.wav", "second-with-a-longer-name.wav" })
+    {
+        const auto file = folder.getChildFile (name);
+        ASSERT_TRUE (TestSamples::write (file, 1, 48000.0, 4800, TestSamples::sine (440.0, 48000.0)));
+        auto source = preparedProcessor();
+        source->loadSampleIntoSlot (file.getFullPathName(), 0);
+        source->loadSampleIntoSlot (file.getFullPathName(), 1);
+        source->setLockedParametersText (juce::String (name) == "first.wav" ? "Noise Grain" : "Master Gain|Reverb Wet");
+        states.emplace_back();
+        source->getStateInformation (states.back());
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+    std::atomic<bool> running { true };
+    std::atomic<int> restores { 0 };
+    // A host restoring states on its own thread while the editor's poll reads them.
+    std::thread host ([&] {
+        while (running)
+        {
+            const auto& state = states[(size_t) (restores % 2)];
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+            ++restores;
+        }
+    });
+    TestAudio::pumpMessages (1000);
+    running = false;
+    host.join();
+    EXPECT_GT (restores.load(), 2);
+    editor.reset();
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+// Picture tests: a painted image compared with a reference PNG committed under
+// tests/references. On a mismatch the actual picture and a difference picture are
+// written into the build's picture-failures folder and named in the failure message.
+// References are only ever rewritten on request: see tests/references/README.md.
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vemo::test
+{
+struct PictureTolerance
+{
+    // A pixel matches when no channel (alpha, red, green, blue, 0..255) differs by more.
+    int maxChannelDifference = 2;
+    // The share of pixels (0..1) allowed to miss.
+    double maxMismatchedFraction = 0.0;
+    // A pixel also matches a reference pixel this many pixels away in either direction:
+    // glyph edges that a platform's text rasteriser moves by a pixel still match, while a
+    // missing or misplaced element, many pixels wide, does not.
+    int shiftRadius = 0;
+
+    // The default: the same code painted on the same platform.
+    static PictureTolerance strict() { return {}; }
+    // Another platform's text rasteriser (Windows GDI under Wine): antialiasing and
+    // hinting differ at glyph edges, by at most a pixel.
+    static PictureTolerance platformText() { return { 64, 0.004, 1 }; }
+};
+
+// Where the references live and where failures are written.
+juce::File referenceFolder();
+juce::File pictureFailureFolder();
+
+// True when references are being rewritten (VEMO_UPDATE_REFERENCES=1).
+bool updatingReferences();
+
+testing::AssertionResult matchesReference (const juce::Image& actual, const juce::String& name,
+                                           PictureTolerance tolerance = PictureTolerance::strict());
+
+// The same against the references of another folder, writing failures into another.
+struct PictureFolders
+{
+    juce::File references;
+    juce::File failures;
+
+    static PictureFolders standard() { return { referenceFolder(), pictureFailureFolder() }; }
+};
+testing::AssertionResult matchesReference (const juce::Image& actual, const juce::String& name, PictureTolerance tolerance,
+                                           const PictureFolders& folders);
+
+// Paints a component into an image at the given scale, as the screen would show it.
+juce::Image paintComponent (juce::Component& component, float scale);
+} // namespace vemo::test
+
+#define EXPECT_MATCHES_REFERENCE(image, ...) EXPECT_TRUE (::vemo::test::matchesReference (image, __VA_ARGS__))

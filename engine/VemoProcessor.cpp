@@ -32,8 +32,9 @@ VemoProcessor::VemoProcessor()
     oneShot = true;
     mono = true;
     loadGlobalSettings();
-    // The editor's shared look-and-feel is created here, once the settings are read and
-    // before anything that plays; it arrives with the widget kit.
+    // The editor's shared look-and-feel: one per instance, made once the settings are
+    // read and before anything that plays.
+    lookAndFeel = std::make_unique<vornik::VornikLookAndFeel>();
 
     moduleOrder[0] = 0;
     moduleOrder[1] = 1;
@@ -75,8 +76,9 @@ VemoProcessor::~VemoProcessor()
     // The loader reloads sounds and readers; it must be gone before they are.
     sampleLoader.stopThread (-1);
     locateChooser.reset();
-    // Then the look-and-feel goes, and the notifications object waits for its thread,
-    // before the synthesisers, readers and formats are freed with the members.
+    lookAndFeel.reset();
+    // Then the notifications object waits for its thread, before the synthesisers,
+    // readers and formats are freed with the members.
 }
 
 void VemoProcessor::prepareReverb()

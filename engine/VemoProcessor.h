@@ -19,6 +19,7 @@
 #include "SampleSynth.h"
 #include "StateVariableFilter.h"
 #include "VemoThread.h"
+#include "VornikLookAndFeel.h"
 #include "VornikProcessor.h"
 #include "WavetableLfo.h"
 
@@ -279,6 +280,7 @@ public:
     std::array<std::atomic<float>, 2> activityLevels { { { 0.0f }, { 0.0f } } };
     std::array<EnvelopeFollower, 2> keyActivityMeters;
     std::unique_ptr<juce::FileChooser> locateChooser;
+    std::unique_ptr<vornik::VornikLookAndFeel> lookAndFeel;
 
     static constexpr int voicesPerSynth = 16;
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  juce-modules-source fst-dev dpf-source fonts-open-sans
+  juce-modules-source fst-dev dpf-source fonts-open-sans fonts-dejavu-core
   libasound2-dev libfreetype-dev libgl-dev libx11-dev libxext-dev libxinerama-dev
   libxrandr-dev libxcursor-dev libfontconfig1-dev libcurl4-gnutls-dev
   libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev

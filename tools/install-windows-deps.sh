@@ -17,6 +17,7 @@ prefix=$(cd "$prefix" && pwd)
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev
   juce-modules-source fst-dev dpf-source googletest
+  fonts-open-sans fonts-dejavu-core fonts-wine
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine64 wine xvfb xauth
 )

@@ -183,6 +183,9 @@ if [ -e "$clap" ]; then
   run_gtest clap "$tests_dir/vemo_wine_clap_tests.exe"
 fi
 
+# The widget kit in process: fonts, look-and-feel drawing and the small panels.
+run_gtest kit "$tests_dir/vemo_wine_kit_tests_artefacts/Release/vemo_wine_kit_tests.exe"
+
 # -----------------------------------------------------------------------------------
 # The platform layer in process, first with ordinary folders...
 platform_exe="$tests_dir/vemo_wine_platform_tests_artefacts/Release/vemo_wine_platform_tests.exe"

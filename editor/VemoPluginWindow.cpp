@@ -16,6 +16,9 @@ VemoPluginWindow::VemoPluginWindow (VemoProcessor& p, VemoEditor* owningEditor) 
     setSize (VemoEditor::designWidth, VemoEditor::designHeight);
     setOpaque (true);
 
+    addChildComponent (dropOverlay);
+    dropOverlay.setBounds (getLocalBounds());
+
     startTimer (pollTimerId, processor->uiRefreshMs);
     setLookAndFeel (sharedLookAndFeel (*processor));
 }
@@ -28,7 +31,7 @@ VemoPluginWindow::~VemoPluginWindow()
     openGLContext.detach();
 }
 
-juce::LookAndFeel* VemoPluginWindow::sharedLookAndFeel (VemoProcessor&) { return nullptr; }
+juce::LookAndFeel* VemoPluginWindow::sharedLookAndFeel (VemoProcessor& p) { return p.lookAndFeel.get(); }
 
 //==============================================================================
 void VemoPluginWindow::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xffccc7b6)); }
@@ -45,6 +48,7 @@ void VemoPluginWindow::timerCallback (int timerId)
 {
     if (timerId != pollTimerId)
         return;
+    shownSampleMode = processor->sampleMode;
 }
 
 //==============================================================================
@@ -56,9 +60,14 @@ bool VemoPluginWindow::isInterestedInFileDrag (const juce::StringArray& files)
     return false;
 }
 
-void VemoPluginWindow::fileDragEnter (const juce::StringArray&, int, int) {}
+void VemoPluginWindow::fileDragEnter (const juce::StringArray&, int, int)
+{
+    dropOverlay.setVisible (true);
+    dropOverlay.toFront (false);
+}
+
 void VemoPluginWindow::fileDragMove (const juce::StringArray& files, int x, int y) { fileDragEnter (files, x, y); }
-void VemoPluginWindow::fileDragExit (const juce::StringArray&) {}
+void VemoPluginWindow::fileDragExit (const juce::StringArray&) { dropOverlay.setVisible (false); }
 
 void VemoPluginWindow::filesDropped (const juce::StringArray& files, int, int)
 {
@@ -68,9 +77,22 @@ void VemoPluginWindow::filesDropped (const juce::StringArray& files, int, int)
             path = file;
     if (path.isNotEmpty())
         loadDroppedSample (path);
+    dropOverlay.setVisible (false);
 }
 
-void VemoPluginWindow::loadDroppedSample (const juce::String&) {}
+void VemoPluginWindow::loadDroppedSample (const juce::String& path)
+{
+    processor->sampleMode = shownSampleMode;
+    const int slot = shownSampleMode == 1 ? 1 : 0;
+    const auto refusal = processor->loadSampleKeepingPrevious (path, slot);
+    if (refusal != VemoProcessor::SampleRefusal::none)
+    {
+        showAlert (juce::translate ("Load external WAV file"), refusalMessage ((int) refusal));
+        return;
+    }
+    if (shownSampleMode == 2)
+        processor->loadSampleKeepingPrevious (path, 1);
+}
 
 //==============================================================================
 juce::String VemoPluginWindow::refusalMessage (int refusal)

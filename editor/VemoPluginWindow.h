@@ -7,6 +7,8 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include "PanelMarkers.h"
+
 class VemoEditor;
 class VemoProcessor;
 
@@ -82,6 +84,7 @@ public:
     static juce::String refusalMessage (int refusal);
 
     bool isOpenGLAttached() const noexcept { return openGLContext.isAttached(); }
+    const DragDropRect& getDropOverlay() const noexcept { return dropOverlay; }
 
 private:
     void launchChooser (const ChooserRequest& request, std::function<void (const juce::File&)> onChosen);
@@ -94,6 +97,8 @@ private:
     juce::OpenGLContext openGLContext;
     ChooserLauncher chooserLauncher;
     AlertShower alertShower;
+    int shownSampleMode = 2;
+    DragDropRect dropOverlay;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VemoPluginWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VemoPluginWindow)

@@ -9,9 +9,6 @@
 #include "VemoPluginWindow.h"
 #include "VemoProcessor.h"
 
-// Xlib's default error handler ends the process; this one ignores errors.
-void ignoreXErrors();
-
 // An instance with its editor on the (virtual) desktop, and a mouse that reaches the
 // components through the editor's window peer, as a user's mouse does. Needs an X
 // display (xvfb-run); without one the tests that use it skip.
@@ -35,9 +32,6 @@ public:
 
     VemoEditor& open()
     {
-        // A bare virtual X server refuses some window properties; Xlib's default handler
-        // would end the process for it.
-        ignoreXErrors();
         editor.reset (dynamic_cast<VemoEditor*> (processor->createEditor()));
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setTopLeftPosition (0, 0);

@@ -63,6 +63,7 @@ TEST_F (EditorDrop, ADroppedSampleLoadsAndOtherFilesShowNothing)
     EXPECT_EQ (processor().getSamplePath (0), wav.getFullPathName());
     EXPECT_EQ (processor().sampleSynths[0]->getNumSounds(), 1);
     EXPECT_TRUE (processor().getSamplePath (1).isEmpty());
+    EXPECT_EQ (window().controls().sampleList[0]->getText(), "hat");
     EXPECT_FALSE (window().getDropOverlay().isVisible());
     EXPECT_TRUE (alerts.isEmpty());
 }
@@ -75,6 +76,7 @@ TEST_F (EditorDrop, TheLastOfSeveralSamplesGoesToTheEditedSlots)
     window().filesDropped ({ first.getFullPathName(), last.getFullPathName() }, 0, 0);
     EXPECT_EQ (processor().getSamplePath (0), last.getFullPathName());
     EXPECT_EQ (processor().getSamplePath (1), last.getFullPathName()) << "in mode 2 both slots";
+    EXPECT_EQ (window().controls().sampleList[1]->getText(), "last");
 
     useMode (1);
     window().filesDropped ({ first.getFullPathName() }, 0, 0);

@@ -416,11 +416,16 @@ ClapPluginInstance::~ClapPluginInstance()
 
 bool ClapPluginInstance::openEmbeddedEditor (unsigned long parentWindow, int width, int height)
 {
+#if JUCE_WINDOWS
+    const char* api = CLAP_WINDOW_API_WIN32;
+#else
+    const char* api = CLAP_WINDOW_API_X11;
+#endif
     const auto* gui = loaded->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
     const auto* plugin = loaded->plugin;
-    if (gui == nullptr || editorOpen || ! gui->is_api_supported (plugin, CLAP_WINDOW_API_X11, false))
+    if (gui == nullptr || editorOpen || ! gui->is_api_supported (plugin, api, false))
         return false;
-    if (! gui->create (plugin, CLAP_WINDOW_API_X11, false))
+    if (! gui->create (plugin, api, false))
         return false;
     editorOpen = true;
     gui->set_scale (plugin, 1.0);
@@ -431,8 +436,12 @@ bool ClapPluginInstance::openEmbeddedEditor (unsigned long parentWindow, int wid
         gui->set_size (plugin, w, h);
     }
     clap_window_t window {};
-    window.api = CLAP_WINDOW_API_X11;
+    window.api = api;
+#if JUCE_WINDOWS
+    window.win32 = (clap_hwnd) (juce::pointer_sized_uint) parentWindow;
+#else
     window.x11 = parentWindow;
+#endif
     if (! gui->set_parent (plugin, &window) || ! gui->show (plugin))
     {
         closeEmbeddedEditor();

@@ -439,38 +439,32 @@ int slotTwoIndex (int kindIndex)
 }
 } // namespace
 
-void VemoPluginWindow::sliderValueChanged (juce::Slider* slider)
+void VemoPluginWindow::forEachDrivenParameter (juce::Slider* slider, const std::function<void (FloatParameter&)>& act)
 {
     auto* p = getKnobParameter (slider);
     if (p == nullptr)
         return;
-    const auto value = (float) slider->getValue();
-    p->setValueNotifyingHost (value);
+    act (*p);
+    // In mode 2 the slot-1 sample knobs drive slot 2's parameter of the same kind too.
     int kindIndex = 0;
     if (shownSampleMode == 2 && isSlotOneKnob (slider, kindIndex))
-        processor->getParameterByIndex (slotTwoIndex (kindIndex))->setValueNotifyingHost (value);
+        act (*processor->getParameterByIndex (slotTwoIndex (kindIndex)));
+}
+
+void VemoPluginWindow::sliderValueChanged (juce::Slider* slider)
+{
+    const auto value = (float) slider->getValue();
+    forEachDrivenParameter (slider, [value] (FloatParameter& p) { p.setValueNotifyingHost (value); });
 }
 
 void VemoPluginWindow::sliderDragStarted (juce::Slider* slider)
 {
-    auto* p = getKnobParameter (slider);
-    if (p == nullptr)
-        return;
-    p->beginChangeGesture();
-    int kindIndex = 0;
-    if (shownSampleMode == 2 && isSlotOneKnob (slider, kindIndex))
-        processor->getParameterByIndex (slotTwoIndex (kindIndex))->beginChangeGesture();
+    forEachDrivenParameter (slider, [] (FloatParameter& p) { p.beginChangeGesture(); });
 }
 
 void VemoPluginWindow::sliderDragEnded (juce::Slider* slider)
 {
-    auto* p = getKnobParameter (slider);
-    if (p == nullptr)
-        return;
-    p->endChangeGesture();
-    int kindIndex = 0;
-    if (shownSampleMode == 2 && isSlotOneKnob (slider, kindIndex))
-        processor->getParameterByIndex (slotTwoIndex (kindIndex))->endChangeGesture();
+    forEachDrivenParameter (slider, [] (FloatParameter& p) { p.endChangeGesture(); });
 }
 
 void VemoPluginWindow::buttonClicked (juce::Button* button)

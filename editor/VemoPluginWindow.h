@@ -170,6 +170,8 @@ private:
     void showSampleRefusal (VemoProcessor::SampleRefusal refusal);
     int editedSlot() const noexcept { return shownSampleMode == 1 ? 1 : 0; }
     bool isSlotOneKnob (juce::Slider* slider, int& kindIndex) const;
+    // Calls act on the parameter a knob drives, and on slot 2's twin when it follows.
+    void forEachDrivenParameter (juce::Slider* slider, const std::function<void (FloatParameter&)>& act);
     void restoreLocks();
     Module& panelOfKind (int kind);
 

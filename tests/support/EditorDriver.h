@@ -59,6 +59,30 @@ public:
     void clickCentre (juce::Component& target) { click (target, target.getLocalBounds().toFloat().getCentre()); }
     void moveTo (juce::Component& target, juce::Point<float> at) { send (target, at, juce::ModifierKeys()); }
 
+    // The shown popup menu, or null: menus given the kit's look-and-feel open inside the
+    // window, the others on the desktop.
+    static juce::Component* shownMenu (juce::Component& window)
+    {
+        for (auto* child : window.getChildren())
+            if (child->isVisible() && child->getName() == "menu")
+                return child;
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c->isVisible() && c->getName() == "menu")
+                return c;
+        return nullptr;
+    }
+
+    // Keys pressed on the shown menu choose through its real callback.
+    static void chooseWithKeys (juce::Component& window, std::initializer_list<int> keyCodes)
+    {
+        if (auto* menu = shownMenu (window))
+            for (auto code : keyCodes)
+                menu->keyPressed (juce::KeyPress (code));
+    }
+
+    // One 38 ms poll of the window, with room for a busy machine.
+    static constexpr int onePollMs = 80;
+
     // Lets the timers and posted messages run.
     static void wait (int milliseconds) { TestAudio::pumpMessages (milliseconds); }
 

@@ -21,28 +21,7 @@ struct HostLog : juce::AudioProcessorListener
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
 };
 
-constexpr int onePollMs = 80;
-
-// The shown popup menu, or null.
-juce::Component* shownMenu (juce::Component& window)
-{
-    // Menus given the kit's look-and-feel open inside the window; the others on the desktop.
-    for (auto* child : window.getChildren())
-        if (child->isVisible() && child->getName() == "menu")
-            return child;
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        if (auto* c = juce::Desktop::getInstance().getComponent (i); c->isVisible() && c->getName() == "menu")
-            return c;
-    return nullptr;
-}
-
-// Keys pressed on the shown menu choose through its real callback.
-void chooseWithKeys (juce::Component& window, std::initializer_list<int> keyCodes)
-{
-    if (auto* menu = shownMenu (window))
-        for (auto code : keyCodes)
-            menu->keyPressed (juce::KeyPress (code));
-} // a 38 ms poll, with room for a busy machine
+constexpr int onePollMs = EditorDriver::onePollMs;
 
 class EditorControls : public testing::Test
 {
@@ -209,11 +188,11 @@ TEST_F (EditorControls, TheLfoDestinationMenuWritesItsValues)
     {
         driver->clickCentre (*c.lfoDestinationButton);
         EditorDriver::wait (100);
-        ASSERT_NE (shownMenu (window()), nullptr);
+        ASSERT_NE (EditorDriver::shownMenu (window()), nullptr);
         // From the top: one step down per item, then return.
         for (int step = 0; step <= k; ++step)
-            chooseWithKeys (window(), { juce::KeyPress::downKey });
-        chooseWithKeys (window(), { juce::KeyPress::returnKey });
+            EditorDriver::chooseWithKeys (window(), { juce::KeyPress::downKey });
+        EditorDriver::chooseWithKeys (window(), { juce::KeyPress::returnKey });
         EditorDriver::wait (onePollMs);
         EXPECT_FLOAT_EQ (value (ParameterIndex::lfoDestination), 0.01f + 0.1f * (float) k) << k;
         EXPECT_EQ (processor().lfoDestination.load(), k);
@@ -301,8 +280,8 @@ TEST_F (EditorControls, TheSampleFolderChosenFillsTheLists)
     driver->clickCentre (*controls().sampleMenuButton[0]);
     EditorDriver::wait (100);
     // "Set Sample Folder" is the third item.
-    ASSERT_NE (shownMenu (window()), nullptr);
-    chooseWithKeys (window(), { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey });
+    ASSERT_NE (EditorDriver::shownMenu (window()), nullptr);
+    EditorDriver::chooseWithKeys (window(), { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey });
     EditorDriver::wait (50);
     ASSERT_TRUE (deliver != nullptr);
     EXPECT_EQ (asked.title, "Set Custom Sample Folder");

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int onePollMs = 80;
+constexpr int onePollMs = EditorDriver::onePollMs;
 
 class EditorDrop : public testing::Test
 {

@@ -12,20 +12,7 @@
 
 namespace
 {
-constexpr int onePollMs = 80;
-
-// The shown popup menu, or null.
-juce::Component* shownMenu (juce::Component& window)
-{
-    // Menus given the kit's look-and-feel open inside the window; the others on the desktop.
-    for (auto* child : window.getChildren())
-        if (child->isVisible() && child->getName() == "menu")
-            return child;
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        if (auto* c = juce::Desktop::getInstance().getComponent (i); c->isVisible() && c->getName() == "menu")
-            return c;
-    return nullptr;
-}
+constexpr int onePollMs = EditorDriver::onePollMs;
 
 class EditorSampleArea : public testing::Test
 {
@@ -60,7 +47,7 @@ protected:
     {
         driver->clickCentre (control);
         EditorDriver::wait (60);
-        auto* menu = shownMenu (window());
+        auto* menu = EditorDriver::shownMenu (window());
         ASSERT_NE (menu, nullptr);
         for (int step = 0; step < stepsDown; ++step)
             menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));

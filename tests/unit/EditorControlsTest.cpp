@@ -313,3 +313,34 @@ TEST_F (EditorControls, AnIdleWindowRepaintsNothing)
     EXPECT_EQ (counter.paints, 0);
     driver->editor->removeChildComponent (&counter);
 }
+
+TEST_F (EditorControls, WithTheLeftHandedSettingTheMouseButtonsSwapEverywhere)
+{
+    driver->close();
+    processor().leftHandedMouse = true;
+    driver->open();
+    EditorDriver::wait (100);
+    const auto c = controls();
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    // A right-button drag turns a knob; a right click switches a switch.
+    const float grain = value (ParameterIndex::noiseGrain);
+    const auto centre = c.noiseGrain->getLocalBounds().toFloat().getCentre();
+    driver->press (*c.noiseGrain, centre, right);
+    for (int step = 1; step <= 4; ++step)
+        driver->dragTo (*c.noiseGrain, centre - juce::Point<float> (0.0f, 15.0f * (float) step));
+    driver->release (*c.noiseGrain, centre - juce::Point<float> (0.0f, 60.0f));
+    EXPECT_GT (value (ParameterIndex::noiseGrain), grain);
+
+    const float power = value (ParameterIndex::lfoPower);
+    driver->click (*c.lfoPower, c.lfoPower->getLocalBounds().toFloat().getCentre(), right);
+    EXPECT_NE (value (ParameterIndex::lfoPower), power);
+
+    // A left click on a switch opens its lock menu instead of switching it.
+    const float stereo = value (ParameterIndex::noiseStereo);
+    driver->clickCentre (*c.noiseStereo);
+    EXPECT_EQ (value (ParameterIndex::noiseStereo), stereo);
+    EditorDriver::wait (60);
+    EXPECT_NE (EditorDriver::shownMenu (window()), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
+}

@@ -10,6 +10,18 @@
 #include "SettingsStore.h"
 #include "TestSamples.h"
 
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define VEMO_UNDER_ADDRESS_SANITIZER 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && ! defined(VEMO_UNDER_ADDRESS_SANITIZER)
+ #define VEMO_UNDER_ADDRESS_SANITIZER 1
+#endif
+#ifndef VEMO_UNDER_ADDRESS_SANITIZER
+ #define VEMO_UNDER_ADDRESS_SANITIZER 0
+#endif
+
 namespace
 {
 constexpr int onePollMs = EditorDriver::onePollMs;
@@ -234,6 +246,11 @@ TEST_F (EditorSampleArea, LockedParametersShowTheirPadlocksAndEveryMainKnobHasAS
 
 TEST_F (EditorSampleArea, TheAccelerationSettingAttachesOpenGL)
 {
+#if VEMO_UNDER_ADDRESS_SANITIZER
+    // The software GL driver the virtual display loads keeps allocations past its own
+    // unloading, which the leak checker reports without a name to suppress them by.
+    GTEST_SKIP() << "the GL driver's own allocations outlive it under the leak checker";
+#endif
     for (bool accelerate : { false, true })
     {
         SettingsStore store;

@@ -1,13 +1,15 @@
 # The product's artwork: drawn by tools/artwork at build time and embedded in the
 # shared code as the binary-data library vemo_artwork_data.
 #
-# The generator must run on the build machine. A native build makes it as one of its
-# own targets. A cross build either uses a native generator given by the cache variable
-# VEMO_ARTWORK_GENERATOR or builds one itself, as a separate host project.
+# The generator must run on the build machine, as an ordinary program. A plain native
+# build makes it as one of its own targets. A cross build, and a sanitizer or fuzzing
+# build (whose flags would reach the generator and its run at build time), either use
+# the generator given by the cache variable VEMO_ARTWORK_GENERATOR or build one
+# themselves, as a separate host project.
 include(${CMAKE_SOURCE_DIR}/tools/artwork/ArtworkFiles.cmake)
-set(VEMO_ARTWORK_GENERATOR "" CACHE FILEPATH "A native vemo-artwork program (cross builds; empty: build one)")
+set(VEMO_ARTWORK_GENERATOR "" CACHE FILEPATH "A native vemo_artwork_generator program (empty: build one)")
 
-if(NOT CMAKE_CROSSCOMPILING)
+if(NOT CMAKE_CROSSCOMPILING AND NOT VEMO_SANITIZE AND NOT VEMO_FUZZ AND NOT VEMO_ARTWORK_GENERATOR)
   add_subdirectory(${CMAKE_SOURCE_DIR}/tools/artwork ${CMAKE_BINARY_DIR}/tools/artwork)
   set(vemo_artwork_program $<TARGET_FILE:vemo_artwork_generator>)
   set(vemo_artwork_depends vemo_artwork_generator)
@@ -17,9 +19,9 @@ elseif(VEMO_ARTWORK_GENERATOR)
 else()
   include(ExternalProject)
   set(vemo_artwork_host_dir ${CMAKE_BINARY_DIR}/artwork-host)
-  set(vemo_artwork_program ${vemo_artwork_host_dir}/vemo_artwork_generator_artefacts/Release/vemo-artwork)
-  # The host project must not see the cross toolchain, nor its compilers in the
-  # environment; it gets the launcher (ccache) the cross build uses, if any.
+  set(vemo_artwork_program ${vemo_artwork_host_dir}/vemo_artwork_generator_artefacts/Release/vemo_artwork_generator)
+  # The host project sees neither the cross toolchain nor the sanitizer flags; it gets
+  # the launcher (ccache) of this build, if any.
   ExternalProject_Add(vemo_artwork_host
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools/artwork
     BINARY_DIR ${vemo_artwork_host_dir}
@@ -33,7 +35,9 @@ else()
     BUILD_BYPRODUCTS ${vemo_artwork_program}
     INSTALL_COMMAND ""
     BUILD_ALWAYS TRUE)
-  set(vemo_artwork_depends vemo_artwork_host)
+  # The program file as well as the project: a target name only orders the steps, and
+  # a rebuilt generator must redraw the artwork.
+  set(vemo_artwork_depends vemo_artwork_host ${vemo_artwork_program})
 endif()
 
 set(vemo_artwork_dir ${CMAKE_BINARY_DIR}/artwork)

@@ -85,6 +85,12 @@ public:
     // Accessors (any thread)
     State getState() const noexcept { return (State) state.load (std::memory_order_relaxed); }
     bool isIdle() const noexcept { return getState() == idle; }
+    // Idle or sustaining with no request waiting: process() would leave the output as it is.
+    bool isResting() const noexcept
+    {
+        const int s = state.load (std::memory_order_relaxed);
+        return (s == idle || s == sustain) && pendingRequest.load (std::memory_order_relaxed) == noRequest;
+    }
     float getOutput() const noexcept { return output; }
 
     float getAttackLength() const noexcept { return attackLength.load (std::memory_order_relaxed); }

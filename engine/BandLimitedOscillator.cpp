@@ -1,6 +1,7 @@
 #include "BandLimitedOscillator.h"
 
 #include <cmath>
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -21,6 +22,12 @@ void BandLimitedOscillator::buildFromCycle (const double* wave)
     }
     fft (cycleLength, re, im);
     fillTables (re, im);
+}
+
+void BandLimitedOscillator::shareTablesOf (const BandLimitedOscillator& source)
+{
+    tableSet = source.tableSet;
+    currentTable.store (tableForIncrement (getIncrement()), std::memory_order_relaxed);
 }
 
 void BandLimitedOscillator::fft (int n, double* ar, double* ai) noexcept
@@ -139,27 +146,46 @@ double BandLimitedOscillator::makeWaveTable (double* ar, double* ai, double scal
             scale = 0.999 / peak;
     }
 
-    if (tableCount >= maxTables)
+    if (tableCount() >= maxTables)
         return 0.0;
 
-    Table& table = tables[(size_t) tableCount];
-    table.topFrequency = topFrequency;
-    table.length = cycleLength;
-    table.samples.reset (new float[(size_t) cycleLength + 1]);
+    // A set shared with other oscillators is never written: this one starts its own.
+    if (tableSet == nullptr || tableSet.use_count() > 1)
+    {
+        auto own = std::make_shared<TableSet>();
+        if (tableSet != nullptr)
+            for (int k = 0; k < tableSet->count; ++k)
+            {
+                const auto& from = tableSet->tables[(size_t) k];
+                auto& to = own->tables[(size_t) k];
+                to.topFrequency = from.topFrequency;
+                to.length = from.length;
+                to.samples.reset (new float[(size_t) from.length + 1]);
+                std::copy (from.samples.get(), from.samples.get() + from.length + 1, to.samples.get());
+            }
+        own->count = tableCount();
+        tableSet = std::move (own);
+    }
+
+    Table& t = tableSet->tables[(size_t) tableSet->count];
+    t.topFrequency = topFrequency;
+    t.length = cycleLength;
+    t.samples.reset (new float[(size_t) cycleLength + 1]);
     for (int k = 0; k < cycleLength; ++k)
-        table.samples[(size_t) k] = (float) (ai[k] * scale);
+        t.samples[(size_t) k] = (float) (ai[k] * scale);
     // The closing point lets interpolation read one past the last sample.
-    table.samples[(size_t) cycleLength] = table.samples[0];
-    ++tableCount;
+    t.samples[(size_t) cycleLength] = t.samples[0];
+    ++tableSet->count;
     return scale;
 }
 
 int BandLimitedOscillator::tableForIncrement (double increment) const noexcept
 {
-    for (int k = 0; k < tableCount; ++k)
-        if (tables[(size_t) k].topFrequency > increment)
+    const int count = tableCount();
+    for (int k = 0; k < count; ++k)
+        if (table (k).topFrequency > increment)
             return k;
-    return tableCount > 0 ? tableCount - 1 : 0;
+    return count > 0 ? count - 1 : 0;
 }
 
 void BandLimitedOscillator::setIncrement (double cyclesPerSample) noexcept
@@ -174,58 +200,17 @@ void BandLimitedOscillator::setIncrement (double cyclesPerSample) noexcept
     currentTable.store (tableForIncrement (increment), std::memory_order_relaxed);
 }
 
-double BandLimitedOscillator::wrapPhase (double p) noexcept
-{
-    if (p >= 0.0 && p < 1.0)
-        return p;
-    p -= std::floor (p);
-    // Catches NaN and infinities, and a tiny negative phase that rounds up to 1.
-    if (! (p >= 0.0 && p < 1.0))
-        p = 0.0;
-    return p;
-}
-
-void BandLimitedOscillator::advancePhase() noexcept
-{
-    double p = phase + phaseIncrement.load (std::memory_order_relaxed);
-    if (p >= 1.0)
-        p -= 1.0;
-    phase = wrapPhase (p);
-}
-
-float BandLimitedOscillator::getNextSample() noexcept
-{
-    advancePhase();
-
-    const int index = currentTable.load (std::memory_order_relaxed);
-    if (index < 0 || index >= tableCount)
-        return 0.0f;
-
-    const Table& table = tables[(size_t) index];
-    const int n = table.length;
-    const float* t = table.samples.get();
-
-    const double x = n * phase;
-    int i = (int) x;
-    if (i >= n) // phase is below 1, so only conceivable through rounding
-        i = n - 1;
-
-    const float s0 = t[i];
-    const float s1 = i + 1 < n ? t[i + 1] : s0;
-    return s0 + (s1 - s0) * (float) (x - i);
-}
-
 double BandLimitedOscillator::getTableTopFrequency (int index) const noexcept
 {
-    return index >= 0 && index < tableCount ? tables[(size_t) index].topFrequency : 0.0;
+    return index >= 0 && index < tableCount() ? table (index).topFrequency : 0.0;
 }
 
 int BandLimitedOscillator::getTableLength (int index) const noexcept
 {
-    return index >= 0 && index < tableCount ? tables[(size_t) index].length : 0;
+    return index >= 0 && index < tableCount() ? table (index).length : 0;
 }
 
 const float* BandLimitedOscillator::getTableSamples (int index) const noexcept
 {
-    return index >= 0 && index < tableCount ? tables[(size_t) index].samples.get() : nullptr;
+    return index >= 0 && index < tableCount() ? table (index).samples.get() : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <memory>
 
@@ -36,6 +37,10 @@ public:
     // called once per oscillator; tables beyond maxTables are dropped.
     void buildFromCycle (const double* wave);
 
+    // Plays the tables another oscillator built, which are only read from then on, so
+    // any number of oscillators of one wave share one set (not on the audio path).
+    void shareTablesOf (const BandLimitedOscillator& source);
+
     // In-place radix-2 decimation-in-time FFT (Cooley, Lewis and Welch) with the
     // forward sign convention, X[k] = sum over m of x[m] e^(-2 pi i k m / n).
     // `n` must be a power of two.
@@ -70,7 +75,7 @@ public:
 
     //==========================================================================
     // Tables
-    int getTableCount() const noexcept { return tableCount; }
+    int getTableCount() const noexcept { return tableCount(); }
     int getCurrentTable() const noexcept { return currentTable.load (std::memory_order_relaxed); }
     // Highest increment (cycles per sample) the table is used below; 0 for a
     // table that does not exist.
@@ -87,12 +92,62 @@ private:
         std::unique_ptr<float[]> samples;
     };
 
+    struct TableSet
+    {
+        int count = 0;
+        std::array<Table, maxTables> tables;
+    };
+
     static double wrapPhase (double p) noexcept;
     int tableForIncrement (double increment) const noexcept;
+    int tableCount() const noexcept { return tableSet != nullptr ? tableSet->count : 0; }
+    const Table& table (int index) const noexcept { return tableSet->tables[(size_t) index]; }
 
     double phase = 0.0;
     std::atomic<double> phaseIncrement { 0.0 };
     std::atomic<int> currentTable { 0 };
-    int tableCount = 0;
-    std::array<Table, maxTables> tables;
+    // Written only while this oscillator builds it alone; shared, it is only read.
+    std::shared_ptr<TableSet> tableSet;
 };
+
+// Played for every partial of every voice on every sample: inline.
+inline double BandLimitedOscillator::wrapPhase (double p) noexcept
+{
+    if (p >= 0.0 && p < 1.0)
+        return p;
+    p -= std::floor (p);
+    // Catches NaN and infinities, and a tiny negative phase that rounds up to 1.
+    if (! (p >= 0.0 && p < 1.0))
+        p = 0.0;
+    return p;
+}
+
+inline void BandLimitedOscillator::advancePhase() noexcept
+{
+    double p = phase + phaseIncrement.load (std::memory_order_relaxed);
+    if (p >= 1.0)
+        p -= 1.0;
+    phase = wrapPhase (p);
+}
+
+inline float BandLimitedOscillator::getNextSample() noexcept
+{
+    advancePhase();
+
+    const int index = currentTable.load (std::memory_order_relaxed);
+    if (index < 0 || index >= tableCount())
+        return 0.0f;
+
+    const Table& played = table (index);
+    const int n = played.length;
+    const float* t = played.samples.get();
+
+    const double x = n * phase;
+    int i = (int) x;
+    if (i >= n) // phase is below 1, so only conceivable through rounding
+        i = n - 1;
+
+    const float s0 = t[i];
+    const float s1 = i + 1 < n ? t[i + 1] : s0;
+    return s0 + (s1 - s0) * (float) (x - i);
+}

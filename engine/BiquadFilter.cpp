@@ -108,7 +108,9 @@ double BiquadFilter::processSample (double x) noexcept
 
     const bool frequencyMoving = frequencyRamp.isSmoothing();
     const bool qMoving = qRamp.isSmoothing();
-    const bool typeWasChanged = typeChanged.exchange (false, std::memory_order_relaxed);
+    // A plain load first: the exchange is a locked instruction, and a type change is rare.
+    const bool typeWasChanged = typeChanged.load (std::memory_order_relaxed)
+                                && typeChanged.exchange (false, std::memory_order_relaxed);
 
     if (frequencyMoving || qMoving)
     {

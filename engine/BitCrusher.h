@@ -32,6 +32,9 @@ public:
 
     // Audio thread. Both channels must hold numSamples samples.
     void process (float* left, float* right, int numSamples) noexcept;
+    // Silence stays exact silence (zero quantises to zero at any depth); only a moving
+    // hold LFO has to run for it.
+    bool passesSilenceUnchanged() const noexcept { return holdLfoDepth.load (std::memory_order_relaxed) == 0.0f; }
 
     int getBits() const noexcept { return bits.load (std::memory_order_relaxed); }
     float getHold() const noexcept { return hold.load (std::memory_order_relaxed); }

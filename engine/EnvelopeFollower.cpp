@@ -39,7 +39,25 @@ float EnvelopeFollower::process (double x) noexcept
     const double previous = envelope.load (std::memory_order_relaxed);
     const double coefficient = previous < level ? attackCoefficient.load (std::memory_order_relaxed)
                                                 : releaseCoefficient.load (std::memory_order_relaxed);
-    const double next = level + (previous - level) * coefficient;
+    const double next = flushTiny (level + (previous - level) * coefficient);
+    envelope.store (next, std::memory_order_relaxed);
+    return (float) next;
+}
+
+float EnvelopeFollower::processSilence (int numSamples) noexcept
+{
+    const double previous = envelope.load (std::memory_order_relaxed);
+    if (previous == 0.0 || numSamples <= 0)
+        return (float) previous;
+
+    const double coefficient = releaseCoefficient.load (std::memory_order_relaxed);
+    if (coefficient != silenceCoefficient || numSamples != silenceLength)
+    {
+        silenceCoefficient = coefficient;
+        silenceLength = numSamples;
+        silenceFactor = std::pow (coefficient, (double) numSamples);
+    }
+    const double next = flushTiny (previous * silenceFactor);
     envelope.store (next, std::memory_order_relaxed);
     return (float) next;
 }

@@ -19,6 +19,8 @@ public:
 
     // Audio thread. Follows |x| for one sample and returns the new envelope.
     float process (double x) noexcept;
+    // Audio thread. The same as numSamples steps of process (0.0), in one.
+    float processSilence (int numSamples) noexcept;
 
     double getEnvelope() const noexcept { return envelope.load (std::memory_order_relaxed); }
     double getAttackCoefficient() const noexcept { return attackCoefficient.load (std::memory_order_relaxed); }
@@ -28,6 +30,16 @@ public:
     double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
 
 private:
+    // Below this the envelope is 0: the meters are read outside the render's denormal
+    // guard, and a release that is left to run settles on a denormal instead.
+    static constexpr double smallestLevel = 1.0e-20;
+    static double flushTiny (double v) noexcept { return v < smallestLevel ? 0.0 : v; }
+
+    // Audio thread only: the release over the last silent length, which rarely changes.
+    double silenceCoefficient = -1.0;
+    int silenceLength = 0;
+    double silenceFactor = 1.0;
+
     std::atomic<double> envelope { 0.0 };
     std::atomic<double> attackCoefficient { 0.0 };
     std::atomic<double> releaseCoefficient { 0.0 };

@@ -65,6 +65,30 @@ public:
         return current;
     }
 
+    // Audio thread: the same as numSteps calls of getNextValue(), without the values.
+    void skip (int numSteps) noexcept
+    {
+        pickUpTarget();
+        if (countdown <= 0)
+            return;
+        if (numSteps >= countdown)
+        {
+            countdown = 0;
+            current = target;
+            return;
+        }
+        // Part of a ramp: the same additions, so the rest of it lands where it would have.
+        for (int i = 0; i < numSteps; ++i)
+            getNextValue();
+    }
+
+    // Audio thread: picks up a new target, then whether the value is changing.
+    bool isSettled() noexcept
+    {
+        pickUpTarget();
+        return countdown <= 0;
+    }
+
     // Audio thread: starts a ramp toward a newly requested target without advancing.
     void pickUpTarget() noexcept
     {

@@ -18,7 +18,6 @@ NoiseVoice::NoiseVoice()
     noiseEnvelope.setSustainLevel (0.0f);
     noiseEnvelope.setReleaseRate ((float) (0.05 * voiceSampleRate));
 
-    lfo.setRate (1.0f);
     lowPass.setType (0);
     lowPass.setFrequency (20000.0);
     highPass.setType (1);
@@ -30,15 +29,27 @@ NoiseVoice::NoiseVoice()
 
 NoiseVoice::~NoiseVoice() = default;
 
+// Every partial of every voice plays the same square wave: its tables are built once
+// for the process and shared.
+static const BandLimitedOscillator& squareWaveTables()
+{
+    static const auto built = [] {
+        std::array<double, BandLimitedOscillator::cycleLength> squareWave {};
+        for (int i = 0; i < BandLimitedOscillator::cycleLength; ++i)
+            squareWave[(size_t) i] = i < BandLimitedOscillator::cycleLength / 2 ? 1.0 : -1.0;
+        auto oscillator = std::make_unique<BandLimitedOscillator>();
+        oscillator->buildFromCycle (squareWave.data());
+        return oscillator;
+    }();
+    return *built;
+}
+
 void NoiseVoice::buildPartialOscillators()
 {
-    for (int i = 0; i < BandLimitedOscillator::cycleLength; ++i)
-        squareWave[(size_t) i] = i < BandLimitedOscillator::cycleLength / 2 ? 1.0 : -1.0;
-
     for (auto& partial : partials)
     {
         auto oscillator = std::make_unique<BandLimitedOscillator>();
-        oscillator->buildFromCycle (squareWave.data());
+        oscillator->shareTablesOf (squareWaveTables());
         partial = std::move (oscillator);
     }
     // The partials take their frequencies at the next spread.
@@ -49,7 +60,6 @@ void NoiseVoice::prepare (double sampleRate)
 {
     voiceSampleRate = sampleRate;
     setCurrentPlaybackSampleRate (sampleRate);
-    lfo.prepare (sampleRate);
     lowPass.prepare (sampleRate, 0.01);
     highPass.prepare (sampleRate, 0.01);
 
@@ -181,15 +191,40 @@ void NoiseVoice::stopNote (float, bool)
 
 void NoiseVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
+    renderWithLfo (output, startSample, numSamples, nullptr);
+}
+
+bool NoiseVoice::isResting() const noexcept
+{
+    return amplitudeEnvelope.isResting() && noiseEnvelope.isResting() && amplitudeEnvelope.getOutput() <= 1.0e-6f;
+}
+
+void NoiseVoice::renderWithLfo (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept
+{
     applyPendingSpread();
 
+    // Stepping the envelopes would change nothing and every sample would be skipped.
+    if (isResting())
+        amplitudeValue = amplitudeEnvelope.getOutput();
+    else
+        renderSounding (output, startSample, numSamples, lfoValues);
+
+    if (stopped && amplitudeValue < 1.0e-6f)
+    {
+        clearCurrentNote();
+        stopped = false;
+    }
+}
+
+void NoiseVoice::renderSounding (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept
+{
     const float grainAmount = grainLfoAmount.load (std::memory_order_relaxed);
     const float baseSpread = spread.load (std::memory_order_relaxed);
     const int numChannels = output.getNumChannels();
 
     for (int i = startSample; i < startSample + numSamples; ++i)
     {
-        const float lfoValue = lfo.getNextValue (0);
+        const float lfoValue = lfoValues != nullptr ? lfoValues[i - startSample] : 0.0f;
         amplitudeValue = amplitudeEnvelope.process();
         const float noiseLevel = noiseEnvelope.process();
 
@@ -212,12 +247,13 @@ void NoiseVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
         for (int channel = 0; channel < numChannels; ++channel)
             output.addSample (channel, i, out);
     }
+}
 
-    if (stopped && amplitudeValue < 1.0e-6f)
-    {
-        clearCurrentNote();
-        stopped = false;
-    }
+void NoiseSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    const float* lfoValues = blockLfoValues != nullptr ? blockLfoValues + startSample : nullptr;
+    for (auto* voice : voices)
+        static_cast<NoiseVoice*> (voice)->renderWithLfo (output, startSample, numSamples, lfoValues);
 }
 
 } // namespace vornik

@@ -10,7 +10,6 @@
 #include "BandLimitedOscillator.h"
 #include "BiquadFilter.h"
 #include "HitSynth.h"
-#include "WavetableLfo.h"
 
 namespace vornik
 {
@@ -55,7 +54,6 @@ public:
     void setDecayRate (float samples) noexcept { amplitudeEnvelope.setDecayRate (samples); }
     void setReleaseRate (float samples) noexcept { amplitudeEnvelope.setReleaseRate (samples); }
     void setSustainLevel (float level) noexcept { amplitudeEnvelope.setSustainLevel (level); }
-    void setLfoRate (float hz) noexcept { lfo.setRate (hz); }
 
     // Silences the voice at once (mono mode); it stays on its note until freed.
     void cut() noexcept;
@@ -76,23 +74,30 @@ public:
     void stopNote (float velocity, bool allowTailOff) override;
     void pitchWheelMoved (int) override {}
     void controllerMoved (int, int) override {}
+    // Outside a NoiseSynth a voice has no LFO: the grain stays where the spread puts it.
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
+    // lfoValues holds the synthesiser LFO's value for each of the numSamples samples
+    // (null for none).
+    void renderWithLfo (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples, const float* lfoValues) noexcept;
+
+    // Silent now and for the rest of the block unless a note starts: both envelopes rest
+    // (idle or sustaining) with nothing asked of them, and the amplitude is inaudible.
+    bool isResting() const noexcept;
 
 private:
     static constexpr float baseFrequencies[numPartials] = { 325.0f, 343.0f, 376.0f, 400.0f, 433.0f, 466.0f };
     static constexpr float resetPartialGains[numPartials] = { 0.92f, 0.7f, 0.8f, 0.77f, 0.6f, 0.5f };
 
+    void renderSounding (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept;
     void retunePartials (float spreadHz) noexcept;
     void applyPendingSpread() noexcept;
     float nextRandomFloat() noexcept;
 
-    std::array<double, BandLimitedOscillator::cycleLength> squareWave {};
     juce::Random random;
     std::array<std::unique_ptr<BandLimitedOscillator>, numPartials> partials;
     AdsrEnvelope amplitudeEnvelope;
     AdsrEnvelope noiseEnvelope;
-    WavetableLfo lfo;
     BiquadFilter lowPass;
     BiquadFilter highPass;
     static constexpr float noiseScale = 4.656613e-10f;
@@ -116,7 +121,23 @@ private:
 };
 
 // The noise layer of one key section: 16 noise voices and one NoiseSound.
+//
+// The voices' grain LFO belongs to the processor: every voice of both sections used to
+// run an LFO of its own on every sample, sounding or not, so all of them were always
+// in the same state. One LFO now steps once per sample for all, and a resting voice
+// costs nothing.
 class NoiseSynth : public HitSynthOf<NoiseVoice>
 {
+public:
+    // Audio thread, before rendering: the LFO's value for each sample of the block (null
+    // for none); it must hold as many values as the block has samples.
+    void setBlockLfoValues (const float* values) noexcept { blockLfoValues = values; }
+
+protected:
+    void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
+    using HitSynthOf<NoiseVoice>::renderVoices;
+
+private:
+    const float* blockLfoValues = nullptr;
 };
 } // namespace vornik

@@ -65,7 +65,8 @@ void VemoProcessor::routeParameter (int index, float x)
         {
             const auto hz = (float) std::exp (x * std::log (1000.0)); // 1 Hz to 1 kHz
             for (int section = 0; section < 2; ++section)
-                forEachVoice (section, [hz] (auto& voice) { voice.setLfoRate (hz); });
+                forEachSampleVoice (section, [hz] (auto& voice) { voice.setLfoRate (hz); });
+            noiseGrainLfo.setRate (hz);
             bitCrusher.setLfoRate (hz);
             mainLfo.setRate (hz);
             break;

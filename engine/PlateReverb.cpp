@@ -85,34 +85,59 @@ float PlateReverb::LowPass::process (float x) noexcept
     return low;
 }
 
+void PlateReverb::Line::allocate (int capacity)
+{
+    buffer.assign ((std::size_t) std::max (1, capacity), 0.0f);
+    length = fit (length);
+    if (position >= length)
+        position = 0;
+}
+
 void PlateReverb::Line::clear() noexcept
 {
-    buffer.fill (0.0f);
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
 }
 
 void PlateReverb::Line::clearFirst (int samples) noexcept
 {
-    std::fill (buffer.begin(), buffer.begin() + std::min (std::max (samples, 0), maxLineLength), 0.0f);
+    std::fill (buffer.begin(), buffer.begin() + std::min (std::max (samples, 0), (int) buffer.size()), 0.0f);
 }
 
 //==============================================================================
-PlateReverb::PlateReverb() noexcept
+PlateReverb::PlateReverb()
 {
     // The values the instrument starts with; its owner sets them again anyway.
     const float initial[numSettings] = { 0.05f, 0.4f, 0.8f, 0.6f, 0.0f, 0.5f, 1.0f, 0.95f, 0.75f };
     for (int i = 0; i < numSettings; ++i)
         settings[(std::size_t) i].store (storedForm (i, initial[i]), std::memory_order_relaxed);
 
-    for (Line* line : { &er1, &er2, &predelayLine, &tankDelay[0], &tankDelay[1], &tankDelay[2], &tankDelay[3] })
-        line->length = maxLineLength - 1;
-
+    allocateLines();
     prepare();
 }
 
-void PlateReverb::setSampleRate (float newSampleRate) noexcept
+void PlateReverb::setSampleRate (float newSampleRate)
 {
-    if (newSampleRate > 0.0f && std::isfinite (newSampleRate))
+    if (newSampleRate > 0.0f && std::isfinite (newSampleRate) && newSampleRate != sampleRate)
+    {
         sampleRate = newSampleRate;
+        allocateLines();
+    }
+}
+
+void PlateReverb::allocateLines()
+{
+    // The longest each line gets at this rate: the full size, the full predelay, and a
+    // sample or two for the rounding of the smoothed predelay and the size's scale.
+    const auto longest = [this] (double seconds) { return std::min (maxLineLength, samplesFor (seconds, 1.0) + 2); };
+    er1.allocate (longest (er1Length));
+    er2.allocate (longest (er2Length));
+    predelayLine.allocate (longest (maxPredelayMs / 1000.0));
+    for (int k = 0; k < 4; ++k)
+    {
+        diffuser[k].line.allocate (longest (diffuserLengths[k]));
+        tankAllpass[k].line.allocate (longest (tankAllpassLengths[k]));
+        tankDelay[k].allocate (longest (tankDelayLengths[k]));
+    }
 }
 
 void PlateReverb::setUpdatePeriod (int samples) noexcept
@@ -138,14 +163,14 @@ void PlateReverb::prepare() noexcept
         unit.prepare (sampleRate);
 
     predelayLine.clear();
-    predelayLine.length = std::max (1, clampLength (smoothPredelay.value));
+    predelayLine.length = predelayLine.fit (clampLength (smoothPredelay.value));
     predelayLine.position = 0;
 
     er1.clear();
-    er1.length = std::max (1, samplesFor (er1Length, 1.0));
+    er1.length = er1.fit (samplesFor (er1Length, 1.0));
     er1.position = 0;
     er2.clear();
-    er2.length = std::max (1, samplesFor (er2Length, 1.0));
+    er2.length = er2.fit (samplesFor (er2Length, 1.0));
     er2.position = 0;
     for (int k = 0; k < numErTaps; ++k)
     {
@@ -156,7 +181,7 @@ void PlateReverb::prepare() noexcept
     for (int k = 0; k < 4; ++k)
     {
         diffuser[k].line.clear();
-        diffuser[k].line.length = std::max (1, samplesFor (diffuserLengths[k], 1.0));
+        diffuser[k].line.length = diffuser[k].line.fit (samplesFor (diffuserLengths[k], 1.0));
         diffuser[k].line.position = 0;
         diffuser[k].coefficient = diffuserCoefficients[k];
 
@@ -184,14 +209,14 @@ void PlateReverb::dimensionTank (float storedSize) noexcept
     for (int k = 0; k < 4; ++k)
     {
         Line& ap = tankAllpass[k].line;
-        ap.length = std::max (1, samplesFor (tankAllpassLengths[k], scale));
+        ap.length = ap.fit (samplesFor (tankAllpassLengths[k], scale));
         ap.position = 0;
         // Nothing beyond the new length is ever read, so clearing that much is
         // enough, and keeps a size change cheap on the audio thread.
         ap.clearFirst (ap.length);
 
         Line& d = tankDelay[k];
-        d.length = std::max (1, samplesFor (tankDelayLengths[k], scale));
+        d.length = d.fit (samplesFor (tankDelayLengths[k], scale));
         d.position = 0;
         d.clearFirst (d.length);
     }
@@ -340,7 +365,7 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
         ++updateCounter;
 
         // A length of 0 behaves like 1: one sample of delay.
-        predelayLine.length = std::max (1, clampLength (smoothPredelay.value));
+        predelayLine.length = predelayLine.fit (clampLength (smoothPredelay.value));
 
         const float tankDecay = smoothDecay.value;
         decayDiffusion2 = std::min (std::max (tankDecay + 0.15f, 0.25f), 0.5f);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +11,9 @@
 // early-reflection tap lines, a predelay, four input diffusers and two
 // cross-coupled tank halves with damping and decay.
 //
-// All audio storage lives inside the object (fifteen lines of 96000 floats,
-// about 5.8 MB), so allocate the reverb once, on the heap, and never resize.
+// Each line holds what the prepared rate needs at the largest size and predelay
+// (about 0.2 MB at 48 kHz), allocated by setSampleRate(); no line ever grows on the
+// audio thread. A size or predelay set beyond 1 plays as 1.
 //
 // Threads: setParameter() and getParameter() may be called from any thread
 // while process() runs. A new size is only recorded there; the audio thread
@@ -44,9 +47,10 @@ public:
 
     static constexpr int maxLineLength = 96000;
 
-    PlateReverb() noexcept;
+    PlateReverb();
 
-    void setSampleRate (float newSampleRate) noexcept;
+    // Sizes the lines for the rate (allocates when it changes).
+    void setSampleRate (float newSampleRate);
     // Samples between recomputations of the filter coefficients.
     void setUpdatePeriod (int samples) noexcept;
 
@@ -92,10 +96,14 @@ private:
 
     struct Line
     {
-        std::array<float, maxLineLength> buffer;
-        int length = maxLineLength;
+        std::vector<float> buffer;
+        int length = 1;
         int position = 0;
 
+        // Sizes the storage for lengths up to capacity (not on the audio thread).
+        void allocate (int capacity);
+        // The length asked for, within what the storage holds.
+        int fit (int wanted) const noexcept { return std::max (1, std::min (wanted, (int) buffer.size())); }
         void clear() noexcept;
         void clearFirst (int samples) noexcept;
         void advance() noexcept { if (++position >= length) position = 0; }
@@ -154,6 +162,7 @@ private:
     int samplesFor (double seconds, double scale) const noexcept;
     static int reduce (int offset, int length) noexcept;
     void dimensionTank (float storedSize) noexcept;
+    void allocateLines();
     void applyPendingSize() noexcept;
 
     std::array<std::atomic<float>, numSettings> settings;

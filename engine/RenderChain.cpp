@@ -1,6 +1,8 @@
 #include "VemoProcessor.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -17,6 +19,21 @@ float softLimit (float sample) noexcept
 }
 
 constexpr int numEffectCodes = 4;
+
+// Both channels hold only zeros (of either sign): the silence most effects pass on
+// unchanged, so they can be skipped.
+bool isSilent (const float* left, const float* right, int numSamples) noexcept
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t l, r;
+        std::memcpy (&l, left + i, sizeof (l));
+        std::memcpy (&r, right + i, sizeof (r));
+        bits |= (l | r) & 0x7fffffffu;
+    }
+    return bits == 0;
+}
 
 // About -180 dBFS: 36 dB under the smallest step of a 24-bit output.
 constexpr float silenceFloor = 1.0e-9f;
@@ -73,9 +90,9 @@ void VemoProcessor::feedKeyActivityMeters (const juce::MidiBuffer& midi, int num
         activityLevels[(size_t) section] = keyActivityMeters[(size_t) section].process (noteOn ? 1.0 : 0.0);
     }
 
-    for (int i = 0; i < numSamples; ++i)
-        for (size_t section = 0; section < 2; ++section)
-            activityLevels[section] = keyActivityMeters[section].process (0.0);
+    // The meters are shown, not heard: one step for the block's silent samples.
+    for (size_t section = 0; section < 2; ++section)
+        activityLevels[section] = keyActivityMeters[section].processSilence (numSamples);
 }
 
 double VemoProcessor::readHostTempo()
@@ -136,10 +153,12 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         autoPlayMidi.clear();
         autoPlayMidi.addEvents (midi, 0, -1, 0);
         addAutoPlayEvents (autoPlayMidi, numSamples);
-        // The caller's buffer takes the merged events (they are the plug-in's MIDI out),
-        // and its old storage is reused here next block.
-        midi.swapWith (autoPlayMidi);
-        renderMidi = &midi;
+        // The caller's buffer takes a copy of the merged events (they are the plug-in's
+        // MIDI out). Swapping would leave the host's storage here, too small perhaps for
+        // the next block's events.
+        midi.clear();
+        midi.addEvents (autoPlayMidi, 0, -1, 0);
+        renderMidi = &autoPlayMidi;
     }
 
     buffer.clear();
@@ -165,22 +184,12 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         {
             case 0:
                 if (isOn (getParameterValue (ParameterIndex::ringModPower)))
-                {
-                    const float lfoAmount = lfoAmountRingModDepth.load (std::memory_order_relaxed);
-                    for (int i = 0; i < numSamples; ++i)
-                    {
-                        float depth = ringModDepthGain.getNextValue();
-                        if (lfoAmount > 0.0f)
-                            depth = mainLfo.getNextValue (0) * lfoAmount + depth;
-                        const float carrier = ringModOscillator.getNextSample();
-                        left[i] = carrier * depth * left[i] + (1.0f - depth) * left[i];
-                        right[i] = carrier * depth * right[i] + (1.0f - depth) * right[i];
-                    }
-                }
+                    processRingModSlot (left, right, numSamples);
                 break;
 
             case 1:
-                if (isOn (getParameterValue (ParameterIndex::crusherPower)))
+                if (isOn (getParameterValue (ParameterIndex::crusherPower))
+                    && ! (bitCrusher.passesSilenceUnchanged() && isSilent (left, right, numSamples)))
                     bitCrusher.process (left, right, numSamples);
                 break;
 
@@ -206,6 +215,13 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         }
     }
 
+    // Gain and limiter leave silence silent.
+    if (isSilent (left, right, numSamples))
+    {
+        masterGain.skip (numSamples);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float gain = masterGain.getNextValue();
@@ -227,20 +243,39 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 void VemoProcessor::renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples)
 {
+    if ((int) noiseGrainLfoValues.size() < numSamples)
+        noiseGrainLfoValues.resize ((size_t) numSamples); // only a block larger than announced
+    noiseGrainLfo.fillNextValues (noiseGrainLfoValues.data(), numSamples);
+
     for (auto& synth : noiseSynths)
+    {
         if (synth != nullptr)
+        {
+            synth->setBlockLfoValues (noiseGrainLfoValues.data());
             synth->renderNextBlock (buffer, midi, 0, numSamples);
+        }
+    }
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
     const float lfoAmount = lfoAmountNoiseLevel.load (std::memory_order_relaxed);
-    for (int i = 0; i < numSamples; ++i)
+    const bool silent = isSilent (left, right, numSamples);
+    if (silent)
     {
-        float gain = noiseLevelGain.getNextValue();
+        noiseLevelGain.skip (numSamples);
         if (lfoAmount > 0.0f)
-            gain = mainLfo.getNextValue (0) * lfoAmount + gain;
-        left[i] *= gain;
-        right[i] *= gain;
+            skipMainLfo (numSamples);
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float gain = noiseLevelGain.getNextValue();
+            if (lfoAmount > 0.0f)
+                gain = mainLfo.getNextValue (0) * lfoAmount + gain;
+            left[i] *= gain;
+            right[i] *= gain;
+        }
     }
 
     if (! isOn (getParameterValue (ParameterIndex::noiseStereo)))
@@ -249,6 +284,14 @@ void VemoProcessor::renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::Mi
     // The right channel becomes the left one 14 ms later, and the two feed each
     // other a little out of phase, which widens the hit.
     auto& delay = noiseStereoDelay;
+    if (silent && delay.silentRun >= delay.length)
+    {
+        // Only zeros are in the line: the indices move on and the output stays silent.
+        delay.writeIndex = (delay.writeIndex + numSamples) % delay.length;
+        delay.readIndex = (delay.readIndex + numSamples) % delay.length;
+        return;
+    }
+    delay.silentRun = silent ? delay.silentRun + numSamples : 0;
     for (int i = 0; i < numSamples; ++i)
     {
         if (++delay.writeIndex >= delay.length)
@@ -288,6 +331,11 @@ void VemoProcessor::renderSampleLayer (juce::AudioBuffer<float>& target, juce::M
         auto* left = slotBuffer.getWritePointer (0);
         auto* right = slotBuffer.getWritePointer (1);
         auto& gainSmoother = sampleGains[(size_t) slot];
+        if (isSilent (left, right, numSamples))
+        {
+            gainSmoother.skip (numSamples);
+            continue;
+        }
         for (int i = 0; i < numSamples; ++i)
         {
             float gain = gainSmoother.getNextValue();
@@ -305,11 +353,49 @@ void VemoProcessor::renderSampleLayer (juce::AudioBuffer<float>& target, juce::M
     }
 }
 
+void VemoProcessor::skipMainLfo (int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        mainLfo.getNextValue (0);
+}
+
+void VemoProcessor::processRingModSlot (float* left, float* right, int numSamples)
+{
+    const float lfoAmount = lfoAmountRingModDepth.load (std::memory_order_relaxed);
+
+    // Silence stays silent, and a depth of 0 passes the input through unchanged; the
+    // carrier, the depth and the LFO still move on.
+    const bool identity = ! (lfoAmount > 0.0f) && ringModDepthGain.isSettled() && ringModDepthGain.getCurrentValue() == 0.0f;
+    if (identity || isSilent (left, right, numSamples))
+    {
+        ringModDepthGain.skip (numSamples);
+        if (lfoAmount > 0.0f)
+            skipMainLfo (numSamples);
+        ringModOscillator.skip (numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float depth = ringModDepthGain.getNextValue();
+        if (lfoAmount > 0.0f)
+            depth = mainLfo.getNextValue (0) * lfoAmount + depth;
+        const float carrier = ringModOscillator.getNextSample();
+        left[i] = carrier * depth * left[i] + (1.0f - depth) * left[i];
+        right[i] = carrier * depth * right[i] + (1.0f - depth) * right[i];
+    }
+}
+
 void VemoProcessor::processFilterSlot (juce::AudioBuffer<float>& buffer, int numSamples)
 {
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
     const float lfoAmount = lfoAmountFilterCutoff.load (std::memory_order_relaxed);
+
+    // Silence through empty, settled stages is silence.
+    if (! (lfoAmount > 0.0f) && filterGain.isSettled() && filterStages[0].isSettledAndEmpty()
+        && filterStages[1].isSettledAndEmpty() && isSilent (left, right, numSamples))
+        return;
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -66,3 +66,18 @@ float RingModOscillator::getNextSample() noexcept
 
     return (float) value * level.getNextValue();
 }
+
+void RingModOscillator::skip (int numSamples) noexcept
+{
+    frequencyRamp.pickUpTarget();
+    if (frequencyRamp.isSmoothing() || ! level.isSettled() || ! (phaseIncrement >= 0.0 && phaseIncrement < twoPi))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            getNextSample();
+        return;
+    }
+
+    phase = std::fmod (phase + phaseIncrement * numSamples, twoPi);
+    if (! (phase >= 0.0 && phase < twoPi))
+        phase = 0.0;
+}

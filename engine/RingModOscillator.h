@@ -25,6 +25,10 @@ public:
 
     // Audio thread: the next carrier sample, -1..1.
     float getNextSample() noexcept;
+    // Moves on as numSamples calls of getNextSample() would, without computing them. At
+    // a steady frequency and level the phase moves in one step, which differs from the
+    // sample-by-sample sum only by rounding (about 1e-16 of a cycle per sample).
+    void skip (int numSamples) noexcept;
 
     double getFrequency() const noexcept { return frequency.load (std::memory_order_relaxed); }
     double getPhaseIncrement() const noexcept { return phaseIncrement; }

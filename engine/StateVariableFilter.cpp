@@ -122,3 +122,9 @@ float StateVariableFilter::processSample (float x, int channel) noexcept
         default: return lp;
     }
 }
+
+bool StateVariableFilter::isSettledAndEmpty() noexcept
+{
+    return cutoffRamp.isSettled() && resonanceRamp.isSettled()
+           && s1[0] == 0.0f && s1[1] == 0.0f && s2[0] == 0.0f && s2[1] == 0.0f;
+}

@@ -47,6 +47,10 @@ public:
     // sample's coefficients, so call channel 0 first.
     float processSample (float x, int channel) noexcept;
 
+    // Audio thread. True when silence in gives exact silence out and leaves everything
+    // as it is: the state is zero and no ramp moves (a new target is picked up first).
+    bool isSettledAndEmpty() noexcept;
+
     float getCutoffLimit() const noexcept { return cutoffLimit.load (std::memory_order_relaxed); }
     float getCutoff() const noexcept { return cutoff; }
     float getCutoffTarget() const noexcept { return cutoffRamp.getTargetValue(); }

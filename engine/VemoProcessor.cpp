@@ -220,6 +220,7 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
 
     ringModOscillator.prepare (currentSampleRate);
     mainLfo.prepare (currentSampleRate);
+    noiseGrainLfo.prepare (currentSampleRate);
     setSmootherSampleRates (currentSampleRate);
 
     for (int index : rateDependentParameters)
@@ -235,6 +236,7 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
     autoPlayMidi.ensureSize (4096);
     autoPlayMidi.clear();
     sampleGainLfoValues.assign ((size_t) currentBlockSize, 0.0f);
+    noiseGrainLfoValues.assign ((size_t) currentBlockSize, 0.0f);
 }
 
 int VemoProcessor::getNoiseStereoDelaySamples() const noexcept

@@ -79,7 +79,10 @@ public:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
     void renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
     void renderSampleLayer (juce::AudioBuffer<float>& target, juce::MidiBuffer& midi, int numSamples);
+    void processRingModSlot (float* left, float* right, int numSamples);
     void processFilterSlot (juce::AudioBuffer<float>& buffer, int numSamples);
+    // Steps the shared LFO as a destination that does not need its values.
+    void skipMainLfo (int numSamples) noexcept;
     void processReverbSlot (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& scratch, int numSamples);
 
     //==========================================================================
@@ -231,6 +234,8 @@ public:
         int length = capacity;
         int readIndex = 0;
         int writeIndex = 0;
+        // Zeros written in a row; from the line's length on it holds only zeros.
+        int silentRun = 0;
     };
     NoiseStereoDelay noiseStereoDelay;
 
@@ -265,6 +270,8 @@ public:
     std::atomic<float> lfoAmountFilterCutoff { 0.0f };
     std::atomic<float> lfoAmountRingModDepth { 0.0f };
     WavetableLfo mainLfo;
+    // The grain LFO of every noise voice (see NoiseSynth).
+    WavetableLfo noiseGrainLfo;
     std::atomic<bool> env1Linear { true };
     std::atomic<bool> env2Linear { true };
     std::atomic<bool> loopSlot1 { false };
@@ -296,9 +303,27 @@ private:
                 f (*voice);
     }
 
+    // A slot's file, read and decoded off the audio path, ready to be swapped in.
+    struct DecodedSample
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::SynthesiserSound::Ptr sound; // null when the file cannot be played
+    };
+    // What a state's sample paths come to, every file read before anything changes.
+    struct SampleLoads
+    {
+        std::array<juce::String, 2> paths;
+        std::array<bool, 2> missing { false, false };
+        std::array<DecodedSample, 2> decoded;
+    };
+
     void applyEffectOrder (const juce::XmlElement& state);
-    void applySamplePaths (std::array<juce::String, 2> paths);
-    void installSampleSound (int slot);
+    SampleLoads prepareSampleLoads (std::array<juce::String, 2> paths, int mode);
+    void applySampleLoads (SampleLoads loads, int mode);
+    DecodedSample decodeSample (const juce::String& path, int slot, bool checkLength);
+    // While processing is held.
+    void installDecodedSample (int slot, DecodedSample decoded);
+    bool loadDecodedIntoSlot (const juce::String& path, int slot, DecodedSample decoded);
     void stopAllNotes();
     void requestLocate (int slot, const juce::String& fileName);
     void setSlotParameter (int index, float value);
@@ -323,6 +348,8 @@ private:
     juce::MidiBuffer autoPlayMidi;
     // One LFO value per sample while the LFO drives the sample gains.
     std::vector<float> sampleGainLfoValues;
+    // The grain LFO's values for the block the noise voices render.
+    std::vector<float> noiseGrainLfoValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VemoProcessor)
 };

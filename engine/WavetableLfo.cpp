@@ -16,12 +16,20 @@ constexpr double depthRampSeconds = 0.01;
 constexpr float initialDepth = 0.01f;
 } // namespace
 
-WavetableLfo::WavetableLfo() noexcept
-    : depth (initialDepth, 44100.0, depthRampSeconds)
+const WavetableLfo::SineTable& WavetableLfo::sharedSineTable() noexcept
 {
-    for (int k = 0; k <= tableSize; ++k)
-        sineTable[(size_t) k] = (float) std::sin (twoPi * k / tableSize);
+    static const SineTable table = [] {
+        SineTable t {};
+        for (int k = 0; k <= tableSize; ++k)
+            t[(size_t) k] = (float) std::sin (twoPi * k / tableSize);
+        return t;
+    }();
+    return table;
+}
 
+WavetableLfo::WavetableLfo() noexcept
+    : depth (initialDepth, 44100.0, depthRampSeconds), sineTable (sharedSineTable())
+{
     smoothingCutoff = unpreparedCutoff;
     smoothingPole = std::exp (-twoPi * unpreparedCutoff);
     smoothingGain = 1.0 - smoothingPole;
@@ -93,6 +101,28 @@ float WavetableLfo::getNextValue (int /*waveform*/) noexcept
     smoothedValue = smoothingPole * smoothedValue + smoothingGain * raw;
     currentValue = (float) smoothedValue;
     return currentValue * depth.getNextValue();
+}
+
+void WavetableLfo::fillNextValues (float* values, int numSamples) noexcept
+{
+    const float increment = phaseIncrement.load (std::memory_order_relaxed);
+    float p = phase;
+    double smoothed = smoothedValue;
+    float value = currentValue;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        p = wrapIntoTable (p);
+        const int i = (int) p;
+        const float f = p - (float) i;
+        p += increment;
+        const float raw = (1.0f - f) * sineTable[(size_t) i] + f * sineTable[(size_t) i + 1];
+        smoothed = smoothingPole * smoothed + smoothingGain * raw;
+        value = (float) smoothed;
+        values[n] = value * depth.getNextValue();
+    }
+    phase = p;
+    smoothedValue = smoothed;
+    currentValue = value;
 }
 
 float WavetableLfo::getNextUnipolarValue() noexcept

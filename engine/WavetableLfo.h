@@ -33,6 +33,8 @@ public:
     // Audio thread. One step of the smoothed sine, -1..1, times the depth. Only the
     // sine exists, so every waveform number plays it.
     float getNextValue (int waveform = 0) noexcept;
+    // Audio thread. numSamples values of getNextValue(), with the rate read once.
+    void fillNextValues (float* values, int numSamples) noexcept;
     // Audio thread. One step of the smoothed sine mapped to 0..1; while the depth
     // fades in, the result fades in from the middle, 0.5.
     float getNextUnipolarValue() noexcept;
@@ -60,5 +62,8 @@ private:
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<float> phaseIncrement { 0.0f };
     LinearSmoother<float> depth;
-    std::array<float, tableSize + 1> sineTable {};
+    // One table for every LFO in the process, built at first use and only read after.
+    using SineTable = std::array<float, tableSize + 1>;
+    static const SineTable& sharedSineTable() noexcept;
+    const SineTable& sineTable;
 };

@@ -1,5 +1,7 @@
 #include "VemoProcessor.h"
 
+#include "CallbackLockFromOutside.h"
+
 #include <cmath>
 
 namespace
@@ -60,14 +62,14 @@ juce::String fileNameOf (const juce::String& path)
 //==============================================================================
 void VemoProcessor::holdProcessing()
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const CallbackLockFromOutside sl (getCallbackLock());
     if (processingHolds++ == 0)
         suspendProcessing (true);
 }
 
 void VemoProcessor::releaseProcessing()
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const CallbackLockFromOutside sl (getCallbackLock());
     if (processingHolds > 0 && --processingHolds == 0)
         suspendProcessing (false);
 }
@@ -133,16 +135,34 @@ void VemoProcessor::stopAllNotes()
     }
 }
 
-void VemoProcessor::installSampleSound (int slot)
+VemoProcessor::DecodedSample VemoProcessor::decodeSample (const juce::String& path, int slot, bool checkLength)
 {
+    DecodedSample decoded;
+    if (! namesAFile (path))
+        return decoded;
+    auto reader = openSampleReader (juce::File (path));
+    if (reader == nullptr || ! readerLooksPlayable (*reader)
+        || (checkLength && (double) reader->lengthInSamples / reader->sampleRate > longestLoadableSeconds))
+        return decoded;
+
+    decoded.sound = new vornik::SampleSound ("sound", *reader, sectionKeys (slot, noteSplit), slot == 0 ? noteShort : noteLong,
+                                             0.0001, 0.0001, longestPlayedSeconds);
+    decoded.reader = std::move (reader);
+    return decoded;
+}
+
+void VemoProcessor::installDecodedSample (int slot, DecodedSample decoded)
+{
+    sampleReaders[(size_t) slot] = std::move (decoded.reader);
     auto* synth = sampleSynths[(size_t) slot].get();
-    auto* reader = sampleReaders[(size_t) slot].get();
-    if (synth == nullptr || reader == nullptr)
+    if (synth == nullptr || decoded.sound == nullptr)
         return;
 
+    // The split may have moved since the file was read.
+    if (auto* sound = dynamic_cast<vornik::SectionSound*> (decoded.sound.get()))
+        sound->setNotes (sectionKeys (slot, noteSplit));
     synth->clearSounds();
-    synth->addSound (new vornik::SampleSound ("sound", *reader, sectionKeys (slot, noteSplit), slot == 0 ? noteShort : noteLong,
-                                              0.0001, 0.0001, longestPlayedSeconds));
+    synth->addSound (decoded.sound);
 }
 
 //==============================================================================
@@ -194,6 +214,17 @@ bool VemoProcessor::loadSampleIntoSlot (const juce::String& path, int slot)
     if (slot != 0 && slot != 1)
         return false;
 
+    // The file is read and decoded while the audio plays on; the audio thread is held
+    // off only while the decoded sound is swapped in.
+    const juce::ScopedLock sl (slotLock);
+    return loadDecodedIntoSlot (path, slot, decodeSample (path, slot, true));
+}
+
+bool VemoProcessor::loadDecodedIntoSlot (const juce::String& path, int slot, DecodedSample decoded)
+{
+    if (slot != 0 && slot != 1)
+        return false;
+
     const juce::ScopedLock sl (slotLock);
     setSamplePath (slot, path);
 
@@ -204,28 +235,17 @@ bool VemoProcessor::loadSampleIntoSlot (const juce::String& path, int slot)
     }
 
     ProcessingHold hold (*this);
-    auto& reader = sampleReaders[(size_t) slot];
-    // A file the loader cannot read is refused; the previous file's reader must not
-    // stay behind to play in its place.
-    reader = openSampleReader (juce::File (path));
-
-    const bool playable = reader != nullptr && readerLooksPlayable (*reader)
-                          && (double) reader->lengthInSamples / reader->sampleRate <= longestLoadableSeconds;
-    if (! playable)
+    if (decoded.sound == nullptr)
     {
-        reader.reset();
+        // A file the loader cannot read is refused; the previous file's reader must not
+        // stay behind to play in its place.
+        sampleReaders[(size_t) slot].reset();
         clearSampleSlot (slot);
         return false;
     }
 
     stopAllNotes();
-
-    // The file may have changed or gone while the first reader looked at it.
-    reader = namesAFile (path) ? openSampleReader (juce::File (path)) : nullptr;
-    if (reader == nullptr || ! readerLooksPlayable (*reader) || sampleSynths[(size_t) slot] == nullptr)
-        return false;
-
-    installSampleSound (slot);
+    installDecodedSample (slot, std::move (decoded));
     return true;
 }
 
@@ -284,6 +304,12 @@ void VemoProcessor::reloadSampleSlots (int slotMask, const std::function<bool()>
     if (shouldStop && shouldStop())
         return;
 
+    // Both files are read first; the audio thread is held off only for the swap.
+    std::array<DecodedSample, 2> decoded;
+    for (int slot = 0; slot < 2; ++slot)
+        if ((slotMask & (1 << slot)) != 0)
+            decoded[(size_t) slot] = decodeSample (getSamplePath (slot), slot, false);
+
     ProcessingHold hold (*this);
     stopAllNotes();
 
@@ -292,16 +318,13 @@ void VemoProcessor::reloadSampleSlots (int slotMask, const std::function<bool()>
         if ((slotMask & (1 << slot)) == 0)
             continue;
 
-        const auto path = getSamplePath (slot);
-        auto& reader = sampleReaders[(size_t) slot];
-        reader = namesAFile (path) ? openSampleReader (juce::File (path)) : nullptr;
-        if (reader != nullptr && ! readerLooksPlayable (*reader))
-            reader.reset();
-
         // A slot that cannot be opened keeps its previous sound, and the next slot waits.
-        if (reader == nullptr || sampleSynths[(size_t) slot] == nullptr)
+        if (decoded[(size_t) slot].sound == nullptr || sampleSynths[(size_t) slot] == nullptr)
+        {
+            sampleReaders[(size_t) slot].reset();
             break;
-        installSampleSound (slot);
+        }
+        installDecodedSample (slot, std::move (decoded[(size_t) slot]));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CallbackLockFromOutside.h"
 #include "NumberText.h"
 
 namespace
@@ -37,7 +38,7 @@ juce::String VemoProcessor::stateTag() { return "Vemo_SETTINGS"; }
 std::unique_ptr<juce::XmlElement> VemoProcessor::createStateXml()
 {
     const juce::ScopedLock slots (slotLock);
-    const juce::ScopedLock callback (getCallbackLock());
+    const CallbackLockFromOutside callback (getCallbackLock());
 
     auto state = std::make_unique<juce::XmlElement> (stateTag());
     for (auto* parameter : getParameters())
@@ -71,18 +72,27 @@ std::unique_ptr<juce::XmlElement> VemoProcessor::createStateXml()
 
 bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
 {
-    ScopedHold hold (*this);
     if (state == nullptr || ! state->hasTagName (stateTag()))
         return false;
 
-    // The slot lock first, as every slot operation takes it, then the callback lock.
+    // The slot lock first, as every slot operation takes it.
     const juce::ScopedLock slots (slotLock);
-    const juce::ScopedLock callback (getCallbackLock());
 
-    releaseResources();
-    applyEffectOrder (*state);
-
+    const int storedMode = state->getIntAttribute ("SampleSelected", 2);
+    const int mode = storedMode >= 0 && storedMode <= 2 ? storedMode : 2;
     std::array<juce::String, 2> paths { state->getStringAttribute ("WaveFile"), state->getStringAttribute ("WaveFile2") };
+    if (mode == 2)
+        paths[1] = paths[0];
+
+    // Every file is read and decoded while the audio plays on. Then the audio thread is
+    // held off, and renders silence without waiting: none of what follows takes the
+    // callback lock, which the audio thread takes every block (the slot lock keeps
+    // other slot operations and state captures out).
+    auto loads = prepareSampleLoads (paths, mode);
+    ScopedHold hold (*this);
+    releaseResources();
+
+    applyEffectOrder (*state);
 
     if (! useGlobalSettings)
     {
@@ -97,17 +107,14 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
     }
 
     limiterOn = state->getBoolAttribute ("Limiter", false);
-    const int mode = state->getIntAttribute ("SampleSelected", 2);
-    sampleMode = mode >= 0 && mode <= 2 ? mode : 2;
+    sampleMode = mode;
     setSampleLoop (state->getBoolAttribute ("Loop", false), 0);
     setSampleLoop (state->getBoolAttribute ("Loop2", false), 1);
     setEnvelopeLinear (state->getBoolAttribute ("Env1Lin", true), 0);
     setEnvelopeLinear (state->getBoolAttribute ("Env2Lin", true), 1);
     moduleLock = state->getBoolAttribute ("LockModule", false);
 
-    if (sampleMode == 2)
-        paths[1] = paths[0];
-    applySamplePaths (paths);
+    applySampleLoads (std::move (loads), mode);
 
     for (auto* parameter : getParameters())
     {
@@ -149,9 +156,9 @@ void VemoProcessor::applyEffectOrder (const juce::XmlElement& state)
         moduleOrder[(size_t) slot] = order[(size_t) slot];
 }
 
-void VemoProcessor::applySamplePaths (std::array<juce::String, 2> paths)
+VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::String, 2> paths, int mode)
 {
-    std::array<bool, 2> missing { false, false };
+    SampleLoads loads;
     for (int slot = 0; slot < 2; ++slot)
     {
         auto& path = paths[(size_t) slot];
@@ -166,10 +173,29 @@ void VemoProcessor::applySamplePaths (std::array<juce::String, 2> paths)
             path = candidate.getFullPathName();
             continue;
         }
-
-        missing[(size_t) slot] = true;
-        askToLocateMissingSample (slot, path);
+        loads.missing[(size_t) slot] = true;
     }
+    loads.paths = paths;
+
+    const bool path0 = paths[0].isNotEmpty() && ! loads.missing[0];
+    const bool path1 = paths[1].isNotEmpty() && ! loads.missing[1];
+    if (path0)
+        loads.decoded[0] = decodeSample (paths[0], 0, true);
+    // Both: slot 1 plays slot 0's file.
+    if (path0 && mode == 2 && ! loads.missing[1])
+        loads.decoded[1] = decodeSample (paths[0], 1, true);
+    else if (path1 && (mode != 2 || ! path0))
+        loads.decoded[1] = decodeSample (paths[1], 1, true);
+    return loads;
+}
+
+void VemoProcessor::applySampleLoads (SampleLoads loads, int mode)
+{
+    const auto& paths = loads.paths;
+    const auto& missing = loads.missing;
+    for (int slot = 0; slot < 2; ++slot)
+        if (missing[(size_t) slot])
+            askToLocateMissingSample (slot, paths[(size_t) slot]);
 
     // A file that is only missing for now keeps its path, so the next save still
     // names it; the slot plays nothing until the file is back or located.
@@ -191,19 +217,19 @@ void VemoProcessor::applySamplePaths (std::array<juce::String, 2> paths)
 
     if (path0)
     {
-        loadSampleIntoSlot (paths[0], 0);
-        if (sampleMode == 2)
+        loadDecodedIntoSlot (paths[0], 0, std::move (loads.decoded[0]));
+        if (mode == 2)
         {
             if (! missing[1])
-                loadSampleIntoSlot (getSamplePath (0), 1);
+                loadDecodedIntoSlot (getSamplePath (0), 1, std::move (loads.decoded[1]));
         }
         else if (path1)
         {
-            loadSampleIntoSlot (paths[1], 1);
+            loadDecodedIntoSlot (paths[1], 1, std::move (loads.decoded[1]));
         }
     }
     else if (path1)
     {
-        loadSampleIntoSlot (paths[1], 1);
+        loadDecodedIntoSlot (paths[1], 1, std::move (loads.decoded[1]));
     }
 }

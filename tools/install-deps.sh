@@ -10,6 +10,7 @@ packages=(
   libxrandr-dev libxcursor-dev libfontconfig1-dev libcurl4-gnutls-dev
   libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libbenchmark-dev
+  dragonfly-reverb-vst # the peer plate reverb the benchmark times ours against
   clang libclang-rt-dev
   xvfb xauth
 )

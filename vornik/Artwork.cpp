@@ -42,6 +42,14 @@ juce::String getText (const char* fileName)
     return asset.isValid() ? juce::String::fromUTF8 (asset.data, asset.size) : juce::String();
 }
 
+juce::StringArray allFileNames()
+{
+    juce::StringArray names;
+    for (int i = 0; i < VemoArtworkData::namedResourceListSize; ++i)
+        names.add (VemoArtworkData::originalFilenames[i]);
+    return names;
+}
+
 std::unique_ptr<juce::Drawable> createDrawable (const char* fileName)
 {
     const auto text = getText (fileName);

@@ -32,6 +32,9 @@ std::unique_ptr<juce::Drawable> createDrawable (const char* fileName);
 // The SVG text of an asset; empty for an unknown name.
 juce::String getText (const char* fileName);
 
+// The names of every embedded asset, in the generator's order.
+juce::StringArray allFileNames();
+
 // The generated files, by role. Sizes are the PNGs' pixel sizes; filmstrips stack
 // square frames from top to bottom. Glyphs are filled opaque black where the code
 // recolours them.

@@ -38,6 +38,8 @@ public:
     int getStepTarget() const noexcept { return stepTarget; }
     juce::Drawable* getLeftChevron() const noexcept { return leftChevron.get(); }
     juce::Drawable* getRightChevron() const noexcept { return rightChevron.get(); }
+    // True while the chevrons fade in or out (they are then hidden behind proxies).
+    bool isFading() const noexcept { return animator.isAnimating(); }
 
     // A chevron's alpha at rest while the mouse is over the box, and while it flashes
     // after a step.

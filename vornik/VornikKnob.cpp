@@ -48,11 +48,10 @@ VornikKnob::VornikKnob (const juce::String& knobName) : juce::Slider (knobName)
 
 VornikKnob::~VornikKnob()
 {
-    // The bubbles live in the bubble parent; take them out before they go.
-    for (juce::Component* bubble : { static_cast<juce::Component*> (valueBubble.get()), static_cast<juce::Component*> (editBubble.get()) })
-        if (bubble != nullptr && bubble->getParentComponent() != nullptr)
-            bubble->getParentComponent()->removeChildComponent (bubble);
-
+    // Each bubble leaves its parent (the window or panel, which outlives the knob) as
+    // it is deleted.
+    valueBubble.reset();
+    editBubble.reset();
     contextMenu.setLookAndFeel (nullptr);
 }
 
@@ -65,6 +64,9 @@ void VornikKnob::attachParameter (FloatParameter* parameterToUse, const juce::Im
     }
 
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    // The framework slider builds its text box when it is constructed and removes it
+    // only in its own look-and-feel handler, which this knob otherwise bypasses.
+    juce::Slider::lookAndFeelChanged();
     setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
 
     if (parameterToUse != nullptr)

@@ -5,6 +5,7 @@
 #include <new>
 
 #include <pthread.h>
+#include <time.h>
 
 // ThreadSanitizer brings operator new and delete of its own; in that build only the C
 // allocation functions and lock waits are counted.
@@ -26,6 +27,14 @@ std::size_t atLeastPointerAlignment (std::size_t a) { return a < sizeof (void*) 
 thread_local bool auditing = false;
 thread_local std::int64_t allocations = 0;
 thread_local std::int64_t lockWaits = 0;
+thread_local std::int64_t longestLockWaitNs = 0;
+
+std::int64_t nowNs() noexcept
+{
+    timespec ts {};
+    clock_gettime (CLOCK_MONOTONIC, &ts);
+    return (std::int64_t) ts.tv_sec * 1000000000 + ts.tv_nsec;
+}
 
 void count() noexcept
 {
@@ -134,6 +143,12 @@ extern "C" int __wrap_pthread_mutex_lock (pthread_mutex_t* mutex)
         if (result != EBUSY)
             return result;
         ++lockWaits;
+        const auto start = nowNs();
+        const int locked = __real_pthread_mutex_lock (mutex);
+        const auto waited = nowNs() - start;
+        if (waited > longestLockWaitNs)
+            longestLockWaitNs = waited;
+        return locked;
     }
     return __real_pthread_mutex_lock (mutex);
 }
@@ -142,7 +157,11 @@ namespace AudioThreadAudit
 {
 bool countsOperatorNew() noexcept { return VEMO_AUDIT_ALLOCATIONS != 0; }
 
-Scope::Scope() : atStart { allocations, lockWaits } { auditing = true; }
+Scope::Scope() : atStart { allocations, lockWaits, 0 }
+{
+    longestLockWaitNs = 0;
+    auditing = true;
+}
 Scope::~Scope() { auditing = false; }
-Counts Scope::counts() const { return { allocations - atStart.allocations, lockWaits - atStart.lockWaits }; }
+Counts Scope::counts() const { return { allocations - atStart.allocations, lockWaits - atStart.lockWaits, longestLockWaitNs }; }
 } // namespace AudioThreadAudit

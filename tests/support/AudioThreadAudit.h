@@ -10,6 +10,8 @@ struct Counts
 {
     std::int64_t allocations = 0;
     std::int64_t lockWaits = 0;
+    // The longest of those waits, in nanoseconds.
+    std::int64_t longestLockWaitNs = 0;
 };
 
 // False in the ThreadSanitizer build, whose runtime owns operator new; the C allocation

@@ -1,5 +1,7 @@
 #include "ContactSheet.h"
 
+#include <algorithm>
+
 #ifndef VEMO_CONTACT_SHEET_DIR
 #error "VEMO_CONTACT_SHEET_DIR must name the folder of the contact sheet"
 #endif
@@ -96,6 +98,28 @@ bool ContactSheet::writeTo (const juce::File& file) const
     file.deleteFile();
     juce::FileOutputStream stream (file);
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (render(), stream);
+}
+
+namespace
+{
+std::vector<std::pair<juce::String, ContactSheetSection::AddRows>>& sections()
+{
+    static std::vector<std::pair<juce::String, ContactSheetSection::AddRows>> all;
+    return all;
+}
+} // namespace
+
+ContactSheetSection::ContactSheetSection (const char* key, AddRows addRows)
+{
+    sections().emplace_back (key, std::move (addRows));
+}
+
+void ContactSheetSection::addAllTo (ContactSheet& sheet)
+{
+    auto sorted = sections();
+    std::stable_sort (sorted.begin(), sorted.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& section : sorted)
+        section.second (sheet);
 }
 
 juce::File contactSheetFile() { return juce::File (VEMO_CONTACT_SHEET_DIR).getChildFile ("contact-sheet.png"); }

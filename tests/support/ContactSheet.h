@@ -4,6 +4,7 @@
 // can add a row (an asset, a glyph, a widget in its states) and write the sheet.
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace vemo::test
@@ -38,4 +39,21 @@ private:
 
 // The sheet's place in the build folder: <build>/artwork/contact-sheet.png.
 juce::File contactSheetFile();
+
+// A part of the one contact sheet, registered by any test file at static
+// initialisation; the artwork tests write the sheet with every section, in the order
+// of their keys:
+//
+//   static const vemo::test::ContactSheetSection knobSection ("20 knob", [] (auto& sheet) {
+//       sheet.addRow ("Knob at 0, 0.5 and 1", { ... });
+//   });
+class ContactSheetSection
+{
+public:
+    using AddRows = std::function<void (ContactSheet&)>;
+    ContactSheetSection (const char* key, AddRows addRows);
+
+    // Every section's rows, added to the sheet by key.
+    static void addAllTo (ContactSheet& sheet);
+};
 } // namespace vemo::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "Artwork.h"
 #include "FloatParameter.h"
 #include "ParameterIndex.h"
 #include "TestAudio.h"
@@ -110,41 +111,51 @@ void expectLockChoices (Widget& widget, Choose&& choose, MessageLog& log)
     }
 }
 
-// The icon of every item of a menu and its sub-menus that has one, drawn into images.
+// A drawable rasterised the way the tests look at menu icons.
+inline juce::Image rasterise (const juce::Drawable& drawable)
+{
+    juce::Image image (juce::Image::ARGB, 56, 64, true);
+    juce::Graphics g (image);
+    drawable.drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+    return image;
+}
+
+// The icon of every item of a menu and its sub-menus that has one.
 inline std::vector<juce::Image> menuIcons (const juce::PopupMenu& menu)
 {
     std::vector<juce::Image> icons;
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
         if (auto* drawable = it.getItem().image.get())
-        {
-            juce::Image image (juce::Image::ARGB, 56, 64, true);
-            juce::Graphics g (image);
-            drawable->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
-            icons.push_back (image);
-        }
+            icons.push_back (rasterise (*drawable));
     return icons;
 }
 
-// Counts the opaque pixels of an image that have exactly the given colour and those
-// that are opaque black.
-inline std::pair<int, int> countOpaque (const juce::Image& image, juce::Colour colour)
+inline int countDifferentPixels (const juce::Image& a, const juce::Image& b)
 {
-    int inColour = 0, black = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto pixel = image.getPixelAt (x, y);
-            inColour += pixel == colour ? 1 : 0;
-            black += pixel == juce::Colours::black ? 1 : 0;
-        }
-    return { inColour, black };
+    int different = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            different += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return different;
 }
 
-inline void expectIconsDrawnIn (const juce::PopupMenu& menu, juce::Colour colour)
+// A menu's one icon is the given padlock glyph with its black drawn in the colour.
+inline void expectIconIsGlyphIn (const juce::PopupMenu& menu, const char* glyphFile, juce::Colour colour)
 {
     const auto icons = menuIcons (menu);
     ASSERT_EQ (icons.size(), 1u);
-    const auto [inColour, black] = countOpaque (icons.front(), colour);
+    auto expected = vornik::Artwork::createDrawable (glyphFile);
+    ASSERT_NE (expected, nullptr);
+    expected->replaceColour (juce::Colours::black, colour);
+    EXPECT_EQ (countDifferentPixels (icons.front(), rasterise (*expected)), 0) << glyphFile;
+
+    int inColour = 0, black = 0;
+    for (int y = 0; y < icons.front().getHeight(); ++y)
+        for (int x = 0; x < icons.front().getWidth(); ++x)
+        {
+            inColour += icons.front().getPixelAt (x, y) == colour ? 1 : 0;
+            black += icons.front().getPixelAt (x, y) == juce::Colours::black ? 1 : 0;
+        }
     EXPECT_GT (inColour, 100);
     EXPECT_EQ (black, 0);
 }

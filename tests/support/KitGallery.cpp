@@ -198,7 +198,7 @@ void paintPanels (juce::Graphics& g)
 void paintDropOverlay (juce::Graphics& g)
 {
     DragDropRect overlay;
-    overlay.setSize (420, 101);
+    overlay.setSize (520, 101);
     paintComponent (g, overlay);
 }
 } // namespace
@@ -214,7 +214,7 @@ const std::vector<Scene>& scenes()
         { "corner_resizer", 72, 36, darkBackdrop, paintResizers },
         { "combo_boxes", 190, 66, darkBackdrop, paintComboBoxes },
         { "panels", 400, 68, darkBackdrop, paintPanels },
-        { "drop_overlay", 420, 101, darkBackdrop, paintDropOverlay },
+        { "drop_overlay", 520, 101, darkBackdrop, paintDropOverlay },
     };
     return all;
 }

@@ -58,39 +58,41 @@ juce::Image asArgb (const juce::Image& image)
     return image.convertedToFormat (juce::Image::ARGB);
 }
 
-struct Comparison
-{
-    int mismatched = 0;
-    int worstDifference = 0;
-    juce::Image difference;
-};
+} // namespace
 
-// The difference picture: the reference faint in grey, every missed pixel in red.
-Comparison compare (const juce::Image& actual, const juce::Image& reference, const PictureTolerance& tolerance)
+PictureDifference measureDifference (const juce::Image& actualPicture, const juce::Image& referencePicture,
+                                     const PictureTolerance& tolerance)
 {
-    Comparison result;
-    result.difference = juce::Image (juce::Image::ARGB, actual.getWidth(), actual.getHeight(), true);
+    jassert (actualPicture.getBounds() == referencePicture.getBounds());
+    const auto actual = asArgb (actualPicture), reference = asArgb (referencePicture);
+    PictureDifference result;
+    result.marked = juce::Image (juce::Image::ARGB, actual.getWidth(), actual.getHeight(), true);
     const juce::Image::BitmapData a (actual, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData r (reference, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData d (result.difference, juce::Image::BitmapData::writeOnly);
+    juce::Image::BitmapData d (result.marked, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
         {
             const auto expected = r.getPixelColour (x, y);
             const int difference = channelDifference (a.getPixelColour (x, y), expected);
-            result.worstDifference = juce::jmax (result.worstDifference, difference);
+            result.largestChannelDifference = juce::jmax (result.largestChannelDifference, difference);
             // Both ways: an extra stroke in the actual picture and a stroke missing from it
             // are both misses, even where a shifted edge is forgiven.
             const bool missed = ! hasCloseNeighbour (a, r, x, y, tolerance) || ! hasCloseNeighbour (r, a, x, y, tolerance);
             const auto faint = juce::Colour::greyLevel (expected.getPerceivedBrightness()).withAlpha (0.25f + 0.5f * expected.getFloatAlpha());
             d.setPixelColour (x, y, missed ? juce::Colours::red : juce::Colours::black.interpolatedWith (faint, 0.4f));
-            result.mismatched += missed ? 1 : 0;
+            result.mismatchedPixels += missed ? 1 : 0;
         }
     return result;
 }
-} // namespace
 
 juce::File referenceFolder() { return juce::File (VEMO_REFERENCES_DIR); }
+
+juce::Image loadReference (const juce::String& name)
+{
+    const auto file = referenceFolder().getChildFile (name + ".png");
+    return file.existsAsFile() ? asArgb (loadPng (file)) : juce::Image();
+}
 juce::File pictureFailureFolder() { return juce::File (VEMO_PICTURE_FAILURES_DIR); }
 
 bool updatingReferences()
@@ -140,16 +142,16 @@ testing::AssertionResult matchesReference (const juce::Image& picture, const juc
                                            << "; the actual picture is " << actualFile.getFullPathName();
     }
 
-    const auto comparison = compare (actual, reference, tolerance);
+    const auto comparison = measureDifference (actual, reference, tolerance);
     const double allowed = tolerance.maxMismatchedFraction * (double) (actual.getWidth() * actual.getHeight());
-    if ((double) comparison.mismatched <= allowed)
+    if ((double) comparison.mismatchedPixels <= allowed)
         return testing::AssertionSuccess();
 
     writePng (actual, actualFile);
-    writePng (comparison.difference, differenceFile);
-    return testing::AssertionFailure() << name << ": " << comparison.mismatched << " of "
+    writePng (comparison.marked, differenceFile);
+    return testing::AssertionFailure() << name << ": " << comparison.mismatchedPixels << " of "
                                        << actual.getWidth() * actual.getHeight() << " pixels differ from the reference"
-                                       << " (largest channel difference " << comparison.worstDifference << ", allowed "
+                                       << " (largest channel difference " << comparison.largestChannelDifference << ", allowed "
                                        << tolerance.maxChannelDifference << " within " << tolerance.shiftRadius
                                        << " px on " << allowed << " pixels); actual: " << actualFile.getFullPathName()
                                        << ", difference: " << differenceFile.getFullPathName();

@@ -25,6 +25,16 @@ struct PictureTolerance
     // Another platform's text rasteriser (Windows GDI under Wine): antialiasing and
     // hinting differ at glyph edges, by at most a pixel.
     static PictureTolerance platformText() { return { 64, 0.004, 1 }; }
+    // For pictures with text compared with references painted on Linux: strict on
+    // Linux, the other rasteriser's tolerance on Windows.
+    static PictureTolerance text()
+    {
+#if JUCE_WINDOWS
+        return platformText();
+#else
+        return strict();
+#endif
+    }
 };
 
 // Where the references live and where failures are written.
@@ -47,6 +57,18 @@ struct PictureFolders
 };
 testing::AssertionResult matchesReference (const juce::Image& actual, const juce::String& name, PictureTolerance tolerance,
                                            const PictureFolders& folders);
+
+// How far two pictures of the same size are apart under a tolerance.
+struct PictureDifference
+{
+    int mismatchedPixels = 0;
+    int largestChannelDifference = 0;
+    juce::Image marked; // the reference faint in grey, every missed pixel red
+};
+PictureDifference measureDifference (const juce::Image& actual, const juce::Image& reference, const PictureTolerance& tolerance);
+
+// A reference picture by name; invalid when there is none.
+juce::Image loadReference (const juce::String& name);
 
 // Paints a component into an image at the given scale, as the screen would show it.
 juce::Image paintComponent (juce::Component& component, float scale);

@@ -36,15 +36,21 @@ inline void allNoiseVoices (VemoProcessor& p, juce::MidiBuffer& midi)
     }
 }
 
-inline void allEffectsLargestReverb (VemoProcessor& p, juce::MidiBuffer& midi)
+// All four effects at work, the reverb at its largest.
+inline void setAllEffectsLargestReverb (VemoProcessor& p)
 {
-    oneHit (p, midi);
     set (p, ParameterIndex::ringModDepth, 0.6f);
     set (p, ParameterIndex::crusherBit, 0.5f);
     set (p, ParameterIndex::crusherRate, 0.2f);
     set (p, ParameterIndex::filterResonance, 0.5f);
     set (p, ParameterIndex::reverbSize, 1.0f);
     set (p, ParameterIndex::reverbWet, 0.7f);
+}
+
+inline void allEffectsLargestReverb (VemoProcessor& p, juce::MidiBuffer& midi)
+{
+    oneHit (p, midi);
+    setAllEffectsLargestReverb (p);
 }
 
 inline void allEffectsUnderAllNoiseVoices (VemoProcessor& p, juce::MidiBuffer& midi)
@@ -111,6 +117,17 @@ void lfoAtOneKilohertz (VemoProcessor& p, juce::MidiBuffer& midi)
     set (p, ParameterIndex::ringModDepth, 0.5f);
 }
 
+// Everything at once: all 32 noise and 32 looping sample voices, all four effects
+// with the largest reverb, the LFO at 1 kHz on the filter cutoff, Noise Stereo and
+// the limiter.
+inline void worstCase (VemoProcessor& p, juce::MidiBuffer& midi)
+{
+    lfoAtOneKilohertz<4> (p, midi);
+    set (p, ParameterIndex::noiseStereo, 1.0f);
+    p.limiterOn = true;
+    setAllEffectsLargestReverb (p);
+}
+
 inline void autoPlay (VemoProcessor& p, juce::MidiBuffer&)
 {
     p.autoPlayEnabled = true;
@@ -134,6 +151,7 @@ inline std::vector<Scenario> all()
         { "LfoCrusherRate1kHz", lfoAtOneKilohertz<5>, true },
         { "LfoRingModDepth1kHz", lfoAtOneKilohertz<6>, true },
         { "AutoPlay", autoPlay, false },
+        { "WorstCase", worstCase, true },
     };
 }
 } // namespace RenderScenarios

@@ -83,4 +83,15 @@ inline void doubleClick (juce::Component& component)
 
 // Lets timers and animations run for a while on the message thread.
 inline void runMessageLoop (int milliseconds) { TestAudio::pumpMessages (milliseconds); }
+
+// Runs the message loop until the condition holds or the time is up; true when it
+// holds. Timers and fades are awaited this way, not timed: how soon the loop delivers
+// them depends on the machine's load.
+template <class Condition>
+bool waitUntil (Condition&& condition, int timeoutMilliseconds = 3000)
+{
+    for (int waited = 0; waited < timeoutMilliseconds && ! condition(); waited += 10)
+        runMessageLoop (10);
+    return condition();
+}
 } // namespace SyntheticMouse

@@ -12,6 +12,15 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace TestAudio
 {
+void renderLikeAHost (VemoProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedLock sl (processor.getCallbackLock());
+    if (processor.isSuspended())
+        buffer.clear();
+    else
+        processor.processBlock (buffer, midi);
+}
+
 juce::AudioBuffer<float> render (VemoProcessor& processor, const juce::MidiBuffer& events, int numSamples, int blockSize, int numChannels)
 {
     juce::AudioBuffer<float> output (numChannels, numSamples);

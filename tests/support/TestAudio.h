@@ -14,6 +14,10 @@ namespace TestAudio
 juce::AudioBuffer<float> render (VemoProcessor& processor, const juce::MidiBuffer& events, int numSamples,
                                  int blockSize = 512, int numChannels = 2);
 
+// One block as every format's wrapper renders it: under the callback lock, silent
+// while processing is suspended.
+void renderLikeAHost (VemoProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
 juce::MidiBuffer noteOn (int note, int samplePosition = 0, juce::uint8 velocity = 127);
 
 double rms (const float* samples, int count);

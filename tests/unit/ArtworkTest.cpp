@@ -331,6 +331,57 @@ TEST (ArtworkMeter, BrightensWithEveryFrame)
         EXPECT_GT (centreBrightness (k), centreBrightness (k - 1)) << "frame " << k;
 }
 
+TEST (ArtworkLookup, EveryEmbeddedFileIsCheckedHere)
+{
+    juce::StringArray checked;
+    for (const auto& c : pictureCases)
+        checked.add (c.name);
+    for (const auto& c : glyphCases)
+        checked.add (c.name);
+    auto embedded = vornik::Artwork::allFileNames();
+    embedded.sort (false);
+    checked.sort (false);
+    EXPECT_EQ (embedded.joinIntoString (" "), checked.joinIntoString (" "));
+}
+
+// An "on" picture next to its "off" one at half size, as the window shows them: the on
+// one carries the accent, the off one none of it.
+struct SwitchPair
+{
+    const char* off;
+    const char* on;
+};
+
+const SwitchPair switchPairs[] = {
+    { File::powerOff, File::powerOn },
+    { File::toggleOff, File::toggleOn },
+    { File::selectorOff, File::selectorOn },
+    { File::loopOff, File::loopOn },
+    { File::previousPresetOff, File::previousPresetOn },
+    { File::nextPresetOff, File::nextPresetOn },
+    { File::savePresetOff, File::savePresetOn },
+    { File::deletePresetOff, File::deletePresetOn },
+    { File::randomizerOff, File::randomizerOn },
+    { File::notificationsOff, File::notificationsOn },
+    { File::optionsOff, File::optionsOn },
+    { File::bypassOff, File::bypassOn },
+};
+
+TEST (ArtworkSwitches, OnIsUnmistakableNextToOffAtHalfSize)
+{
+    for (const auto& pair : switchPairs)
+    {
+        auto halfSize = [] (const char* name) {
+            const auto picture = vornik::Artwork::getImage (name);
+            return picture.rescaled (picture.getWidth() / 2, picture.getHeight() / 2, juce::Graphics::highResamplingQuality);
+        };
+        const auto off = halfSize (pair.off), on = halfSize (pair.on);
+        const int area = on.getWidth() * on.getHeight();
+        EXPECT_EQ (countAccentPixels (off), 0) << pair.off;
+        EXPECT_GE (countAccentPixels (on), area / 12) << pair.on << ": " << countAccentPixels (on) << " of " << area;
+    }
+}
+
 TEST (ArtworkLookup, UnknownNamesGiveNothing)
 {
     EXPECT_FALSE (vornik::Artwork::find ("no_such_file.png").isValid());
@@ -341,10 +392,9 @@ TEST (ArtworkLookup, UnknownNamesGiveNothing)
     EXPECT_TRUE (vornik::Artwork::getText ("no_such_file.svg").isEmpty());
 }
 
-TEST (ArtworkContactSheet, ShowsEveryAsset)
-{
+// The artwork's own part of the sheet comes first; the widgets' sections follow.
+const vemo::test::ContactSheetSection artworkSection ("00 artwork", [] (vemo::test::ContactSheet& sheet) {
     using vemo::test::ContactSheet;
-    ContactSheet sheet;
     for (const char* strip : { File::knobFilmstrip, File::largeKnobFilmstrip })
         sheet.addRow (strip, ContactSheet::filmstripFrames (vornik::Artwork::getImage (strip), { 0, 16, 32, 64, 96, 112, 128 }));
     sheet.addRow (File::meterFilmstrip,
@@ -355,6 +405,7 @@ TEST (ArtworkContactSheet, ShowsEveryAsset)
         if (c.frames == 1)
             singles.push_back (vornik::Artwork::getImage (c.name));
     sheet.addRow ("Pictures at full size, off and on", singles);
+    sheet.addRow ("The same on the main panel's colour", singles, juce::Colour (0xff645c53));
     sheet.addRow ("The same on the window's colour", singles, juce::Colour (0xffccc7b6));
 
     std::vector<juce::Image> halves;
@@ -363,12 +414,29 @@ TEST (ArtworkContactSheet, ShowsEveryAsset)
                                             juce::Graphics::highResamplingQuality));
     sheet.addRow ("At half size, as shown at scale 1", halves);
 
+    // Pixel detail of the smallest pictures, enlarged without smoothing.
+    std::vector<juce::Image> enlarged;
+    for (const char* name : { File::captionArrow, File::loopOff, File::loopOn, File::powerOff, File::powerOn,
+                              File::previousPresetOff, File::nextPresetOn, File::padlockPicture })
+    {
+        const auto picture = vornik::Artwork::getImage (name);
+        enlarged.push_back (picture.rescaled (picture.getWidth() * 3, picture.getHeight() * 3, juce::Graphics::lowResamplingQuality));
+    }
+    for (auto& frame : ContactSheet::filmstripFrames (vornik::Artwork::getImage (File::meterFilmstrip), { 0, 10, 20 }))
+        enlarged.push_back (frame.rescaled (54, 54, juce::Graphics::lowResamplingQuality));
+    sheet.addRow ("Small pictures enlarged three times", enlarged);
+
     std::vector<juce::Image> glyphs;
     for (const auto& c : glyphCases)
         for (auto& tile : ContactSheet::glyphOnDarkAndLight (*vornik::Artwork::createDrawable (c.name), 64))
             glyphs.push_back (tile);
     sheet.addRow ("Glyphs on dark and on light", glyphs);
+});
 
+TEST (ArtworkContactSheet, ShowsEveryAssetAndEverySection)
+{
+    vemo::test::ContactSheet sheet;
+    vemo::test::ContactSheetSection::addAllTo (sheet);
     const auto file = vemo::test::contactSheetFile();
     ASSERT_TRUE (sheet.writeTo (file)) << file.getFullPathName();
     EXPECT_GT (file.getSize(), 1000);

@@ -4,10 +4,13 @@
 
 #include "AudioThreadAudit.h"
 #include "RenderScenarios.h"
+#include "TestAudio.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <thread>
 
 namespace
 {
@@ -177,4 +180,93 @@ TEST (AudioThreadAuditSelfCheck, SeesALockWait)
         counts = audit.counts();
     }
     EXPECT_GE (counts.lockWaits, 1);
+    EXPECT_GE (counts.longestLockWaitNs, 20 * 1000 * 1000) << "the wait lasted about 50 ms";
+}
+
+namespace
+{
+std::unique_ptr<VemoProcessor> preparedProcessor (int blockSize)
+{
+    auto processor = std::make_unique<VemoProcessor>();
+    processor->setRateAndBufferSizeDetails (48000.0, blockSize);
+    processor->prepareToPlay (48000.0, blockSize);
+    return processor;
+}
+
+} // namespace
+
+// A host restores states, loads presets and samples while its audio thread runs: every
+// file is read before the callback lock is taken, so the audio thread never waits
+// longer than a small part of a block (2.7 ms at 48 kHz and 128 samples).
+TEST (AudioThreadWaits, NoneLongWhileStatesPresetsAndSamplesWithTwoLongFilesLoad)
+{
+    constexpr int blockSize = 128;
+    auto processor = preparedProcessor (blockSize);
+    auto& p = *processor;
+    p.sampleMode = 0;
+    ASSERT_TRUE (p.loadSampleIntoSlot (RenderScenarios::longSampleFile (0).getFullPathName(), 0));
+    ASSERT_TRUE (p.loadSampleIntoSlot (RenderScenarios::longSampleFile (1).getFullPathName(), 1));
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    const auto preset = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("two-long-samples.qxp");
+    ASSERT_TRUE (p.savePresetFile (preset.getFullPathName()).isEmpty());
+
+    std::atomic<bool> stop { false };
+    std::atomic<bool> started { false };
+    AudioThreadAudit::Counts counts;
+    std::int64_t blocks = 0;
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        for (int i = 0; i < 8; ++i)
+            TestAudio::renderLikeAHost (p, buffer, midi);
+        AudioThreadAudit::Scope audit;
+        started = true;
+        while (! stop)
+        {
+            midi.clear();
+            if (blocks++ % 50 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110), 0);
+            TestAudio::renderLikeAHost (p, buffer, midi);
+        }
+        counts = audit.counts();
+    });
+    while (! started)
+        std::this_thread::yield();
+
+    for (int round = 0; round < 3; ++round)
+    {
+        p.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_TRUE (p.loadPresetFile (preset.getFullPathName()));
+        EXPECT_TRUE (p.loadSampleIntoSlot (RenderScenarios::longSampleFile (round % 2).getFullPathName(), round % 2));
+    }
+    stop = true;
+    audio.join();
+
+    EXPECT_GT (blocks, 100);
+    EXPECT_LT (counts.longestLockWaitNs, 100 * 1000) << counts.lockWaits << " waits";
+}
+
+// The auto-play notes join a host's MIDI buffer with room for them, from the first block on.
+TEST (AudioThreadSafetyAutoPlay, FirstBlocksDoNotAllocate)
+{
+    constexpr int blockSize = 256;
+    auto processor = preparedProcessor (blockSize);
+    processor->autoPlayEnabled = true;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    AudioThreadAudit::Counts counts;
+    {
+        AudioThreadAudit::Scope audit;
+        for (int block = 0; block < 400; ++block)
+        {
+            midi.clear();
+            processor->processBlock (buffer, midi);
+        }
+        counts = audit.counts();
+    }
+    EXPECT_EQ (counts.allocations, 0);
 }

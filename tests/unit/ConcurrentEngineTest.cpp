@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSamples.h"
+#include "TestAudio.h"
 #include "VemoProcessor.h"
 
 namespace
@@ -19,15 +20,6 @@ bool finiteAndBounded (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
-// One block as a host renders it: under the callback lock, silent while suspended.
-void renderBlock (VemoProcessor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    const juce::ScopedLock sl (p.getCallbackLock());
-    if (p.isSuspended())
-        buffer.clear();
-    else
-        p.processBlock (buffer, midi);
-}
 } // namespace
 
 TEST (ConcurrentEngine, BlocksLargerThanAnnouncedEmptyBlocksAndRateChanges)
@@ -49,7 +41,7 @@ TEST (ConcurrentEngine, BlocksLargerThanAnnouncedEmptyBlocksAndRateChanges)
             if (block % 3 == 0)
                 midi.addEvent (juce::MidiMessage::noteOn (1, random.nextInt (128), (juce::uint8) (1 + random.nextInt (127))),
                                size > 0 ? random.nextInt (size) : 0);
-            renderBlock (p, buffer, midi);
+            TestAudio::renderLikeAHost (p, buffer, midi);
             ASSERT_TRUE (finiteAndBounded (buffer)) << rate << " Hz, block of " << size << " after " << announced;
         }
         p.releaseResources();
@@ -110,7 +102,7 @@ TEST (ConcurrentEngine, AutomationStateAndSampleTrafficWhileRendering)
         juce::MidiBuffer midi;
         if (block % 4 == 0)
             midi.addEvent (juce::MidiMessage::noteOn (1, random.nextInt (127), (juce::uint8) 100), 0);
-        renderBlock (p, buffer, midi);
+        TestAudio::renderLikeAHost (p, buffer, midi);
         ok = finiteAndBounded (buffer);
     }
     running = false;

@@ -1094,6 +1094,49 @@ TEST (EnvelopeFollower, DefaultsToFiveMsAttackAndHundredMsRelease)
     EXPECT_NEAR (samplesUntil (follower, 0.0, false, 0.01), 4410.0, 1.0);
 }
 
+// A meter left to release in double precision, outside any denormal guard, used to
+// settle on a denormal (about 7e-321) and stay there; it reaches exact zero instead.
+TEST (EnvelopeFollower, ReleaseEndsOnExactZeroNotADenormal)
+{
+    for (const bool perBlock : { false, true })
+    {
+        EnvelopeFollower follower;
+        follower.prepare (48000, 1.0, 100.0);
+        follower.process (1.0);
+        for (int block = 0; block < 20000; ++block)
+        {
+            if (perBlock)
+                follower.processSilence (128);
+            else
+                for (int i = 0; i < 128; ++i)
+                    follower.process (0.0);
+        }
+        EXPECT_EQ (follower.getEnvelope(), 0.0) << (perBlock ? "per block" : "per sample");
+    }
+}
+
+// One step for a silent block lands where as many single steps would.
+TEST (EnvelopeFollower, SilentBlockMatchesItsSamples)
+{
+    for (const int length : { 1, 32, 128, 1000 })
+    {
+        EnvelopeFollower perSample, perBlock;
+        for (auto* f : { &perSample, &perBlock })
+        {
+            f->prepare (44100, 2.0, 300.0);
+            f->process (0.8);
+        }
+        for (int block = 0; block < 50; ++block)
+        {
+            for (int i = 0; i < length; ++i)
+                perSample.process (0.0);
+            perBlock.processSilence (length);
+            ASSERT_NEAR (perBlock.getEnvelope(), perSample.getEnvelope(), 1.0e-9 * perSample.getEnvelope() + 1.0e-300)
+                << "length " << length << ", block " << block;
+        }
+    }
+}
+
 //==============================================================================
 // Settings written from another thread while the audio thread runs. Meaningful
 // mostly under a thread-sanitised build, which reports any unguarded field.

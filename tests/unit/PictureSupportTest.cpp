@@ -5,6 +5,7 @@
 #include "PictureTest.h"
 
 #include <cstdlib>
+#include <iostream>
 
 namespace
 {
@@ -180,5 +181,57 @@ TEST_F (PictureSupport, PaintsAComponentAtTheScaleAsked)
         EXPECT_EQ (image.getWidth(), juce::roundToInt (30 * scale));
         EXPECT_EQ (image.getHeight(), juce::roundToInt (20 * scale));
         EXPECT_EQ (image.getPixelAt (image.getWidth() - 1, image.getHeight() - 1), juce::Colours::white);
+    }
+}
+
+namespace
+{
+#ifndef VEMO_TEST_FONT_FILE
+#define VEMO_TEST_FONT_FILE "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf"
+#endif
+
+// Text in an embedded face, as the widgets draw it, with shapes around it; painted on
+// Linux for the reference and on Windows under Wine for the comparison.
+juce::Image embeddedFaceScene (juce::Point<float> textShift = {})
+{
+    juce::MemoryBlock fontData;
+    if (! juce::File (VEMO_TEST_FONT_FILE).loadFileAsData (fontData))
+        return {};
+    const auto face = juce::Typeface::createSystemTypefaceFor (fontData.getData(), fontData.getSize());
+    juce::Image image (juce::Image::ARGB, 160, 64, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xffccc7b6));
+    g.setColour (juce::Colour (0xff202020));
+    g.drawRoundedRectangle (2.5f, 2.5f, 155.0f, 59.0f, 6.0f, 1.0f);
+    for (auto [size, y] : { std::pair { 13.0f, 6.0f }, { 16.0f, 24.0f }, { 11.0f, 44.0f } })
+    {
+        g.setFont (juce::Font (face).withHeight (size));
+        g.drawText ("Decay Long 0.75 s", juce::Rectangle<float> (8.0f, y, 144.0f, size + 4.0f) + textShift,
+                    juce::Justification::centredLeft);
+    }
+    return image;
+}
+} // namespace
+
+// The text tolerance, chosen on real text: the same face painted on Linux and under
+// Wine passes, and the same text three pixels off does not.
+TEST (PictureSupportAcrossPlatforms, TextInAnEmbeddedFaceMatchesTheLinuxReference)
+{
+    const auto picture = embeddedFaceScene();
+    ASSERT_TRUE (picture.isValid()) << "needs the face " VEMO_TEST_FONT_FILE " (fonts-open-sans)";
+    EXPECT_MATCHES_REFERENCE (picture, "picture-support-text", PictureTolerance::text());
+
+    const auto reference = vemo::test::loadReference ("picture-support-text");
+    if (reference.isValid() && reference.getBounds() == picture.getBounds())
+    {
+        const auto strictly = vemo::test::measureDifference (picture, reference, PictureTolerance::strict());
+        const auto withTextTolerance = vemo::test::measureDifference (picture, reference, PictureTolerance::platformText());
+        std::cout << "text picture against its reference: " << strictly.mismatchedPixels << " pixels differ strictly (largest "
+                  << strictly.largestChannelDifference << "), " << withTextTolerance.mismatchedPixels
+                  << " under the text tolerance, of " << picture.getWidth() * picture.getHeight() << "\n";
+        const auto misplaced = vemo::test::measureDifference (embeddedFaceScene ({ 3.0f, 0.0f }), reference,
+                                                              PictureTolerance::platformText());
+        const double allowed = PictureTolerance::platformText().maxMismatchedFraction * picture.getWidth() * picture.getHeight();
+        EXPECT_GT (misplaced.mismatchedPixels, 4.0 * allowed) << "text three pixels off must fail clearly";
     }
 }

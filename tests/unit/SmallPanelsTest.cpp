@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageProbe.h"
-#include "MouseEvents.h"
+#include "SyntheticMouse.h"
 #include "PanelMarkers.h"
 #include "RoundedBox.h"
 
@@ -163,7 +163,7 @@ TEST (DragDropRect, APressHidesIt)
     DragDropRect overlay;
     overlay.setSize (200, 100);
     overlay.setVisible (true);
-    overlay.mouseDown (MouseEvents::at (overlay, { 50.0f, 50.0f }));
+    overlay.mouseDown (SyntheticMouse::event (overlay, { 50.0f, 50.0f }, SyntheticMouse::left()));
     EXPECT_FALSE (overlay.isVisible());
 }
 

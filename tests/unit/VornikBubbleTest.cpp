@@ -34,7 +34,7 @@ protected:
     {
         bubble.setVisible (true);
         bubble.animator.animateComponent (&bubble, bubble.getBounds(), 0.99f, 35, false, 1.0, 1.0);
-        runMessageLoop (150);
+        waitUntil ([this] { return ! bubble.animator.isAnimating(); });
     }
 
     juce::Component window;
@@ -59,11 +59,10 @@ TEST_F (BubbleTest, AClickFadesItOutOverThreeHundredMillisecondsAndTellsTheListe
     click (bubble, left());
     EXPECT_FALSE (bubble.isVisible()); // the proxy image does the visible fade
     EXPECT_TRUE (bubble.animator.isAnimating());
-    runMessageLoop (30);
+    EXPECT_TRUE (waitUntil ([this] { return changes.count > 0; }));
     EXPECT_EQ (changes.count, 1);
 
-    runMessageLoop (400);
-    EXPECT_FALSE (bubble.animator.isAnimating());
+    EXPECT_TRUE (waitUntil ([this] { return ! bubble.animator.isAnimating(); }));
     EXPECT_EQ (bubble.getAlpha(), 0.0f);
     EXPECT_FALSE (bubble.isVisible());
 }
@@ -71,7 +70,7 @@ TEST_F (BubbleTest, AClickFadesItOutOverThreeHundredMillisecondsAndTellsTheListe
 TEST_F (BubbleTest, FadingOutAHiddenBubbleOnlyTellsTheListeners)
 {
     bubble.fadeOut();
-    runMessageLoop (30);
+    EXPECT_TRUE (waitUntil ([this] { return changes.count > 0; }));
     EXPECT_FALSE (bubble.animator.isAnimating());
     EXPECT_EQ (changes.count, 1);
 }

@@ -102,8 +102,7 @@ TEST_F (ButtonTest, AnActionButtonShowsOnFromThePressUntilEightyMillisecondsAfte
     EXPECT_TRUE (actionButton.isTimerRunning());
     EXPECT_EQ (actionButton.getTimerInterval(), 80);
 
-    runMessageLoop (200);
-    EXPECT_FALSE (actionButton.getToggleState());
+    EXPECT_TRUE (waitUntil ([this] { return ! actionButton.getToggleState(); }));
     EXPECT_FALSE (actionButton.isTimerRunning());
     EXPECT_EQ (paintedColour (actionButton), offColour);
     EXPECT_EQ (actionClicks.states.size(), 1u);
@@ -196,7 +195,8 @@ TEST_F (ButtonTest, ThePadlockIconsAreDrawnInTheButtonsLabelColour)
     {
         parameterButton.setLocked (locked);
         click (parameterButton, right());
-        expectIconsDrawnIn (parameterButton.getLockMenu(), colour);
+        expectIconIsGlyphIn (parameterButton.getLockMenu(), locked ? vornik::Artwork::File::padlockClosedGlyph
+                                                                   : vornik::Artwork::File::padlockOpenGlyph, colour);
         juce::PopupMenu::dismissAllActiveMenus();
     }
 }
@@ -241,6 +241,7 @@ TEST_F (ButtonTest, AnUnlockableButtonStaysLockedWithoutAPadlock)
 TEST_F (ButtonTest, ThePadlockSitsInTheCornerOrWhereTheWindowPlacesItAndNeverTakesClicks)
 {
     EXPECT_EQ (parameterButton.getLockIcon().getBounds(), juce::Rectangle<int> (2, 2, 13, 13));
+    EXPECT_EQ (parameterButton.getLockIcon().getImage().getBounds(), juce::Rectangle<int> (0, 0, 64, 64));
     parameterButton.placeLockIcon();
     EXPECT_EQ (parameterButton.getLockIcon().getBounds(), juce::Rectangle<int> (0, 9, 13, 13));
 
@@ -265,7 +266,7 @@ TEST_F (ButtonTest, TheOwnerHearsALockChoiceMadeThroughTheShownMenu)
     click (parameterButton, right());
     ASSERT_NE (openMenuWindow(), nullptr);
     chooseWithKeys ({ juce::KeyPress::downKey, juce::KeyPress::returnKey });
-    runMessageLoop (100);
+    EXPECT_TRUE (waitUntil ([this] { return ! messages.messages.isEmpty(); }));
     EXPECT_TRUE (parameterButton.isLocked());
     EXPECT_EQ (messages.messages, juce::StringArray ("LockParameterUpdate"));
 }

@@ -252,8 +252,7 @@ TEST_F (KnobTest, APressShowsTheBubbleWhileHeldAndItFadesHalfASecondAfterTheRele
     EXPECT_TRUE (bubble->isVisible());
     EXPECT_TRUE (bubble->isFading());
 
-    runMessageLoop (450);
-    EXPECT_FALSE (bubble->isFading());
+    EXPECT_TRUE (waitUntil ([&] { return ! bubble->isFading(); }));
     EXPECT_FLOAT_EQ (bubble->getAlpha(), alphaShown);
     EXPECT_FALSE (bubble->isTimerRunning()); // held: it stays
 
@@ -262,9 +261,8 @@ TEST_F (KnobTest, APressShowsTheBubbleWhileHeldAndItFadesHalfASecondAfterTheRele
     EXPECT_TRUE (bubble->isTimerRunning());
     EXPECT_EQ (bubble->getTimerInterval(), 500);
 
-    runMessageLoop (600);
-    EXPECT_FALSE (bubble->isVisible()); // hidden at once; its proxy fades
-    runMessageLoop (450);
+    EXPECT_TRUE (waitUntil ([&] { return ! bubble->isVisible(); })); // hidden at once; its proxy fades
+    EXPECT_TRUE (waitUntil ([&] { return ! bubble->isFading(); }));
     EXPECT_EQ (bubble->getAlpha(), 0.0f);
     EXPECT_FALSE (bubble->isVisible());
 }
@@ -273,13 +271,14 @@ TEST_F (KnobTest, APressShowsTheBubbleWhileHeldAndItFadesHalfASecondAfterTheRele
 // must still come back at the next touch.
 TEST_F (KnobTest, ABubbleThatTimesOutInAHiddenWindowShowsAgainAtTheNextTouch)
 {
-    click (knob, left());
-    runMessageLoop (400);
-    window.setVisible (false);
-    runMessageLoop (600);
+    press (knob, left()); // held: no fade-out pending yet
     auto* bubble = valueBubble();
     ASSERT_NE (bubble, nullptr);
-    EXPECT_FALSE (bubble->isVisible());
+    ASSERT_TRUE (waitUntil ([&] { return ! bubble->isFading(); }));
+    window.setVisible (false);
+    knob.mouseExit (event (knob, {}, {}));
+    release (knob, left());
+    EXPECT_TRUE (waitUntil ([&] { return ! bubble->isVisible(); }));
     EXPECT_EQ (bubble->getAlpha(), 0.0f);
 
     window.setVisible (true);
@@ -307,10 +306,11 @@ TEST_F (KnobTest, TheFirstWheelStepShowsTheBubbleUntilThePointerLeavesAndLaterSt
 
 TEST_F (KnobTest, ABubbleAskedToShowWhileVisibleKeepsItsAlphaAndLosesItsPendingFade)
 {
-    click (knob, left());
-    runMessageLoop (400);
+    press (knob, left());
     auto* bubble = valueBubble();
     ASSERT_NE (bubble, nullptr);
+    ASSERT_TRUE (waitUntil ([&] { return ! bubble->isFading(); }));
+    release (knob, left()); // its fade-out is now pending
     ASSERT_TRUE (bubble->isTimerRunning());
 
     press (knob, left());
@@ -324,15 +324,15 @@ TEST_F (KnobTest, AnEditBubbleAskedForDuringItsFadeOutStaysHiddenAndShowsAfterIt
     knob.handleContextMenuResult (VornikKnob::editValueItemId);
     auto* bubble = editBubble();
     ASSERT_NE (bubble, nullptr);
-    runMessageLoop (400);
+    ASSERT_TRUE (waitUntil ([&] { return ! bubble->isFading(); }));
     ASSERT_FLOAT_EQ (bubble->getAlpha(), alphaShown);
 
     bubble->fadeOut();
-    runMessageLoop (100);
     knob.handleContextMenuResult (VornikKnob::editValueItemId);
+    EXPECT_TRUE (bubble->isFading());
     EXPECT_FALSE (bubble->isVisible());
 
-    runMessageLoop (350);
+    ASSERT_TRUE (waitUntil ([&] { return ! bubble->isFading(); }));
     knob.handleContextMenuResult (VornikKnob::editValueItemId);
     EXPECT_TRUE (bubble->isVisible());
 }
@@ -340,7 +340,7 @@ TEST_F (KnobTest, AnEditBubbleAskedForDuringItsFadeOutStaysHiddenAndShowsAfterIt
 TEST_F (KnobTest, DraggingTheKnobClosesItsEditBubbleAtOnce)
 {
     knob.handleContextMenuResult (VornikKnob::editValueItemId);
-    runMessageLoop (400);
+    ASSERT_TRUE (waitUntil ([this] { return ! editBubble()->isFading(); }));
     ASSERT_TRUE (editBubble()->isVisible());
 
     const auto start = centreOf (knob);
@@ -361,17 +361,13 @@ TEST_F (KnobTest, EscapeAndLostFocusCloseTheEditBubbleLater)
     {
         knob.handleContextMenuResult (VornikKnob::editValueItemId);
         auto* bubble = editBubble();
-        runMessageLoop (350);
+        ASSERT_TRUE (waitUntil ([&] { return ! bubble->isFading(); }));
         c.act (bubble->valueEditor);
         deliverMessages();
         EXPECT_TRUE (bubble->isTimerRunning()) << c.what;
         EXPECT_EQ (bubble->getTimerInterval(), c.delayMs) << c.what;
-        // The timer's interval is the delay; how soon the loop delivers it depends on
-        // the machine's load, so the hiding is awaited rather than timed.
-        for (int waited = 0; waited < 3000 && bubble->isVisible(); waited += 20)
-            runMessageLoop (20);
-        EXPECT_FALSE (bubble->isVisible()) << c.what;
-        runMessageLoop (400);
+        EXPECT_TRUE (waitUntil ([&] { return ! bubble->isVisible(); })) << c.what;
+        ASSERT_TRUE (waitUntil ([&] { return ! bubble->isFading(); }));
     }
 }
 
@@ -398,7 +394,8 @@ TEST_F (KnobTest, ThePadlockIconsAreDrawnInTheKnobsLabelColour)
         {
             knob.setLocked (locked);
             click (knob, right());
-            expectIconsDrawnIn (knob.getContextMenu(), colour);
+            expectIconIsGlyphIn (knob.getContextMenu(), locked ? vornik::Artwork::File::padlockClosedGlyph
+                                                              : vornik::Artwork::File::padlockOpenGlyph, colour);
             juce::PopupMenu::dismissAllActiveMenus();
         }
     }
@@ -430,8 +427,7 @@ TEST_F (KnobTest, EditValueChosenInTheShownMenuOpensTheEditBubble)
     click (knob, right());
     ASSERT_NE (openMenuWindow(), nullptr);
     chooseWithKeys ({ juce::KeyPress::downKey, juce::KeyPress::returnKey });
-    runMessageLoop (100);
-    ASSERT_NE (editBubble(), nullptr);
+    ASSERT_TRUE (waitUntil ([this] { return editBubble() != nullptr; }));
     EXPECT_TRUE (editBubble()->isVisible());
     EXPECT_EQ (editBubble()->valueEditor.getText(), parameter->getText (parameter->getValue(), 12));
 }
@@ -507,6 +503,18 @@ TEST_F (KnobTest, ALevelMeterIsDisabledAndShowsNoBubbleMenuOrEditBubble)
     EXPECT_EQ (editBubble(), nullptr);
     EXPECT_FALSE (meter.isLocked());
     EXPECT_DOUBLE_EQ (meter.getValue(), 0.5);
+}
+
+// Nothing but the padlock and the hidden value label: no text box of the framework
+// slider is left behind to take focus or clicks.
+TEST_F (KnobTest, TheKnobHasNoOtherChildren)
+{
+    ASSERT_EQ (knob.getNumChildComponents(), 2);
+    EXPECT_NE (dynamic_cast<juce::ImageComponent*> (knob.getChildComponent (0)), nullptr);
+    auto* label = dynamic_cast<juce::Label*> (knob.getChildComponent (1));
+    ASSERT_NE (label, nullptr);
+    EXPECT_FALSE (label->isVisible());
+    EXPECT_EQ (label->getText(), parameter->getText ((float) knob.getValue(), 4));
 }
 
 TEST_F (KnobTest, TheKnobIsNamedAfterItsParameter)

@@ -187,6 +187,25 @@ fi
 run_gtest kit "$tests_dir/vemo_wine_kit_tests_artefacts/Release/vemo_wine_kit_tests.exe"
 
 # -----------------------------------------------------------------------------------
+# The embedded artwork and the picture tests, against the Linux suite's references.
+run_gtest pictures "$tests_dir/vemo_wine_picture_tests_artefacts/Release/vemo_wine_picture_tests.exe"
+
+# The artwork both builds embed: drawn by the same generator from the same source, so
+# the same bytes.
+artwork_differences=""
+for file in "$native_build"/artwork/*.png "$native_build"/artwork/*.svg; do
+  name=$(basename "$file")
+  [ "$name" = contact-sheet.png ] && continue
+  cmp -s "$file" "$win_build/artwork/$name" || artwork_differences+=" $name"
+done
+if [ ! -d "$native_build/artwork" ]; then
+  fail "artwork-same-as-linux" "no artwork in $native_build"
+elif [ -n "$artwork_differences" ]; then
+  fail "artwork-same-as-linux" "differs from the Linux build:$artwork_differences"
+else
+  pass "artwork-same-as-linux"
+fi
+
 # The platform layer in process, first with ordinary folders...
 platform_exe="$tests_dir/vemo_wine_platform_tests_artefacts/Release/vemo_wine_platform_tests.exe"
 run_gtest platform "$platform_exe" '--gtest_filter=-DriverLinks.*'

@@ -31,6 +31,7 @@ inline const juce::Colour padlockSlate { 0xff455a64 };
 inline constexpr float knobArcRadius = 0.445f;
 inline constexpr float knobArcThickness = 0.055f;
 inline constexpr float knobBodyRadius = 0.36f;
+inline constexpr float knobCapShare = 0.8f; // the cap's radius over the body's
 inline constexpr float knobPointerInner = 0.12f;
 inline constexpr float knobPointerOuter = 0.33f;
 inline constexpr float knobPointerThickness = 0.05f;

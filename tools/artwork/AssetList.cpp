@@ -68,13 +68,7 @@ std::vector<Asset> allAssets()
     assets.push_back (svg ("corner_resizer.svg", 512, 512, [] (auto a) { return std::vector { G::cornerResizer (a.getWidth()) }; },
                            SvgDocument::Canvas::widthHeight));
 
-    assets.push_back (svg ("logo.svg", 512, 512, [] (auto a) {
-        juce::Path ring;
-        ring.addEllipse (a.reduced (8.0f));
-        ring.addEllipse (a.reduced (44.0f));
-        ring.setUsingNonZeroWinding (false);
-        return std::vector { ring, G::logo (a) };
-    }));
+    assets.push_back (svg ("logo.svg", 512, 512, [] (auto a) { return std::vector { G::logoRing (a), G::logo (a) }; }));
     assets.push_back (svg ("link_chat.svg", 640, 512, [] (auto a) { return std::vector { G::chatBubble (a), G::chatTail (a) }; }));
     assets.push_back (svg ("link_photo.svg", 448, 512, [] (auto a) { return std::vector { G::camera (a) }; }));
     assets.push_back (svg ("link_short_post.svg", 512, 512, [] (auto a) { return std::vector { G::speechMark (a), G::speechTail (a) }; }));

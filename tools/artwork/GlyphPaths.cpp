@@ -124,16 +124,19 @@ juce::Path cornerResizer (float side)
                           2.0f * half, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
 }
 
+juce::Path logoRing (juce::Rectangle<float> area)
+{
+    juce::Path ring;
+    ring.addEllipse (area.reduced (area.getWidth() / 64.0f));
+    ring.addEllipse (area.reduced (area.getWidth() * 11.0f / 128.0f));
+    ring.setUsingNonZeroWinding (false);
+    return ring;
+}
+
 juce::Path logo (juce::Rectangle<float> area)
 {
-    // A ring around a pair of hi-hat cymbals on their stand.
+    // A pair of hi-hat cymbals on their stand, drawn inside the logo's ring.
     const Frame f { area };
-    const auto centre = f.at (0.5f, 0.5f);
-    juce::Path p;
-    p.addEllipse (area);
-    p.addEllipse (area.reduced (f.w (0.075f)));
-    p.setUsingNonZeroWinding (false);
-
     juce::Path cymbals;
     cymbals.addEllipse (juce::Rectangle<float> (f.w (0.6f), f.h (0.1f)).withCentre (f.at (0.5f, 0.39f)));
     cymbals.addEllipse (juce::Rectangle<float> (f.w (0.14f), f.h (0.09f)).withCentre (f.at (0.5f, 0.35f)));
@@ -141,7 +144,6 @@ juce::Path logo (juce::Rectangle<float> area)
     cymbals.addEllipse (juce::Rectangle<float> (f.w (0.14f), f.h (0.09f)).withCentre (f.at (0.5f, 0.53f)));
     cymbals.addPath (strokeOutline (polyline ({ f.at (0.5f, 0.22f), f.at (0.5f, 0.78f) }), f.w (0.035f)));
     cymbals.addPath (strokeOutline (polyline ({ f.at (0.36f, 0.8f), f.at (0.5f, 0.72f), f.at (0.64f, 0.8f) }), f.w (0.035f)));
-    juce::ignoreUnused (centre);
     return cymbals;
 }
 

@@ -13,7 +13,8 @@ juce::Path padlockShackle (juce::Rectangle<float> area, bool open);
 juce::Path padlockBody (juce::Rectangle<float> area);
 juce::Path chevron (juce::Rectangle<float> area, bool pointsLeft);
 juce::Path cornerResizer (float side);
-juce::Path logo (juce::Rectangle<float> area);
+juce::Path logoRing (juce::Rectangle<float> area);
+juce::Path logo (juce::Rectangle<float> area); // the cymbals inside the ring
 juce::Path chatBubble (juce::Rectangle<float> area);
 juce::Path camera (juce::Rectangle<float> area);
 juce::Path speechMark (juce::Rectangle<float> area);

@@ -1,6 +1,6 @@
 // Writes every picture and glyph of the product into one folder:
 //
-//   vemo-artwork OUTPUT_DIR FILE_NAME...
+//   vemo_artwork_generator OUTPUT_DIR FILE_NAME...
 //
 // The build passes the names it expects; a name the generator does not make, or a file
 // it makes that the build does not expect, is an error, so the two lists cannot drift.
@@ -35,13 +35,13 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: vemo-artwork OUTPUT_DIR FILE_NAME...\n";
+        std::cerr << "usage: vemo_artwork_generator OUTPUT_DIR FILE_NAME...\n";
         return 2;
     }
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     if (! folder.createDirectory())
     {
-        std::cerr << "vemo-artwork: cannot create " << folder.getFullPathName() << "\n";
+        std::cerr << "vemo_artwork_generator: cannot create " << folder.getFullPathName() << "\n";
         return 1;
     }
 
@@ -58,20 +58,20 @@ int main (int argc, char** argv)
     for (const auto& name : expected)
         if (! made.contains (name))
         {
-            std::cerr << "vemo-artwork: the build expects " << name << ", which the generator does not make\n";
+            std::cerr << "vemo_artwork_generator: the build expects " << name << ", which the generator does not make\n";
             ++failures;
         }
     for (const auto& asset : assets)
     {
         if (expected.size() > 0 && ! expected.contains (asset.fileName))
         {
-            std::cerr << "vemo-artwork: " << asset.fileName << " is made but not embedded by the build\n";
+            std::cerr << "vemo_artwork_generator: " << asset.fileName << " is made but not embedded by the build\n";
             ++failures;
             continue;
         }
         if (! writeAsset (asset, folder))
         {
-            std::cerr << "vemo-artwork: cannot write " << asset.fileName << "\n";
+            std::cerr << "vemo_artwork_generator: cannot write " << asset.fileName << "\n";
             ++failures;
         }
     }

@@ -33,6 +33,13 @@ juce::Path roundedBox (juce::Rectangle<float> area, float corner)
     return p;
 }
 
+// The accent line just inside a key's edge that marks it as on.
+void paintOnOutline (juce::Graphics& g, juce::Rectangle<float> area, float corner, float unit)
+{
+    g.setColour (Style::accent);
+    g.drawRoundedRectangle (area.reduced (unit * 0.6f), corner, unit);
+}
+
 // A lamp: unlit it is a dark amber dot, lit a bright one with a glow around it.
 void paintLamp (juce::Graphics& g, juce::Rectangle<float> area, float level)
 {
@@ -76,6 +83,15 @@ void paintKnobFrame (juce::Graphics& g, juce::Rectangle<float> frame, float valu
     juce::Path body;
     body.addEllipse (juce::Rectangle<float> (2.0f * bodyRadius, 2.0f * bodyRadius).withCentre (centre));
     paintBody (g, body, body.getBounds(), side / 67.0f);
+
+    // A slightly dished cap inside the skirt: lit from below where the skirt is lit from
+    // above, which reads as a turned, machined top.
+    const auto cap = body.getBounds().reduced (bodyRadius * (1.0f - Style::knobCapShare));
+    g.setGradientFill (juce::ColourGradient (Style::bodyBottom, cap.getX(), cap.getY(), Style::bodyTop.brighter (0.08f),
+                                             cap.getX(), cap.getBottom(), false));
+    g.fillEllipse (cap);
+    g.setColour (Style::bodyShadow.withMultipliedAlpha (0.6f));
+    g.drawEllipse (cap, side / 134.0f);
 
     juce::Path pointer;
     pointer.startNewSubPath (centre.getPointOnCircumference (side * Style::knobPointerInner, angle));
@@ -185,8 +201,11 @@ juce::Image toggle (int side, bool on)
     juce::Graphics g (image);
     const float unit = (float) side / 28.0f;
     const auto area = image.getBounds().toFloat().reduced (unit * 2.5f);
-    paintBody (g, roundedBox (area, area.getWidth() * Style::buttonCorner), area, unit);
-    paintLamp (g, juce::Rectangle<float> (area.getWidth() * 0.36f, area.getWidth() * 0.36f).withCentre (area.getCentre()),
+    const auto shape = roundedBox (area, area.getWidth() * Style::buttonCorner);
+    paintBody (g, shape, area, unit);
+    if (on)
+        paintOnOutline (g, area, area.getWidth() * Style::buttonCorner, unit);
+    paintLamp (g, juce::Rectangle<float> (area.getWidth() * 0.4f, area.getWidth() * 0.4f).withCentre (area.getCentre()),
                on ? 1.0f : 0.0f);
     return image;
 }
@@ -277,11 +296,7 @@ juce::Image topBarButton (int width, int height, TopBarSymbol symbol, bool on)
     const auto area = image.getBounds().toFloat().reduced (unit * 1.2f);
     paintBody (g, roundedBox (area, juce::jmin (area.getWidth(), area.getHeight()) * Style::buttonCorner), area, unit);
     if (on)
-    {
-        g.setColour (Style::accent);
-        g.drawRoundedRectangle (area.reduced (unit * 0.6f), juce::jmin (area.getWidth(), area.getHeight()) * Style::buttonCorner,
-                                unit * 1.0f);
-    }
+        paintOnOutline (g, area, juce::jmin (area.getWidth(), area.getHeight()) * Style::buttonCorner, unit);
     const float glyphSide = juce::jmin (area.getWidth(), area.getHeight()) * topBarGlyphShare (symbol);
     const auto glyphArea = juce::Rectangle<float> (glyphSide, glyphSide).withCentre (area.getCentre());
     fillCentred (g, topBarGlyph (symbol, glyphArea), glyphArea, on ? Style::accent : Style::marking);

@@ -9,6 +9,22 @@
 #include "VemoPluginWindow.h"
 #include "VemoProcessor.h"
 
+// The sanitizer builds run several times slower.
+constexpr bool builtWithSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+ #else
+    return false;
+ #endif
+#else
+    return false;
+#endif
+}
+
 // An instance with its editor on the (virtual) desktop, and a mouse that reaches the
 // components through the editor's window peer, as a user's mouse does. Needs an X
 // display (xvfb-run); without one the tests that use it skip.
@@ -80,8 +96,9 @@ public:
                 menu->keyPressed (juce::KeyPress (code));
     }
 
-    // One 38 ms poll of the window, with room for a busy machine.
-    static constexpr int onePollMs = 80;
+    // One 38 ms poll of the window, with room for a busy machine (and for the several
+    // times slower sanitizer builds).
+    static constexpr int onePollMs = builtWithSanitizer() ? 400 : 80;
 
     // Lets the timers and posted messages run.
     static void wait (int milliseconds) { TestAudio::pumpMessages (milliseconds); }

@@ -113,7 +113,9 @@ TEST_F (EditorControls, HostAutomationAndStateLoadsMoveTheControlsWithinOnePoll)
     EXPECT_FALSE (controls().noisePower->getToggleState());
     EXPECT_TRUE (controls().post->getToggleState()) << "0.51 shows POST";
     EXPECT_FALSE (controls().pre->getToggleState());
-    EXPECT_FALSE (controls().panels[2]->getChildComponent (0) == nullptr);
+    for (auto* child : controls().panels[2]->getChildren())
+        if (dynamic_cast<Module::ModuleDisabled*> (child) != nullptr)
+            EXPECT_TRUE (child->isVisible()) << "the filter panel greys while its effect is off";
 
     processor().getParameterByIndex (ParameterIndex::samplePostFilter)->setValue (0.5f);
     EditorDriver::wait (onePollMs);

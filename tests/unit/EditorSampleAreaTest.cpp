@@ -10,18 +10,6 @@
 #include "SettingsStore.h"
 #include "TestSamples.h"
 
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define VEMO_UNDER_ADDRESS_SANITIZER 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && ! defined(VEMO_UNDER_ADDRESS_SANITIZER)
- #define VEMO_UNDER_ADDRESS_SANITIZER 1
-#endif
-#ifndef VEMO_UNDER_ADDRESS_SANITIZER
- #define VEMO_UNDER_ADDRESS_SANITIZER 0
-#endif
-
 namespace
 {
 constexpr int onePollMs = EditorDriver::onePollMs;
@@ -201,7 +189,9 @@ TEST_F (EditorSampleArea, ChoosingFromTheListLoadsInTheBackground)
     auto* list = controls().sampleList[0];
     EXPECT_EQ (list->getItemId (0), 1) << "ids start at 1";
     list->setSelectedId (2, juce::sendNotificationSync);
-    for (int wait = 0; wait < 200 && processor().sampleSynths[1]->getNumSounds() == 0; ++wait)
+    // The sounds are read only once the loader is done with them.
+    EditorDriver::wait (20);
+    for (int wait = 0; wait < 300 && ! processor().getSampleLoader().isIdle(); ++wait)
         EditorDriver::wait (10);
     EXPECT_EQ (processor().getSamplePath (0), window().getSamplePathList()[1]);
     EXPECT_EQ (processor().getSamplePath (1), window().getSamplePathList()[1]) << "in mode 2 both slots";
@@ -246,11 +236,11 @@ TEST_F (EditorSampleArea, LockedParametersShowTheirPadlocksAndEveryMainKnobHasAS
 
 TEST_F (EditorSampleArea, TheAccelerationSettingAttachesOpenGL)
 {
-#if VEMO_UNDER_ADDRESS_SANITIZER
-    // The software GL driver the virtual display loads keeps allocations past its own
-    // unloading, which the leak checker reports without a name to suppress them by.
-    GTEST_SKIP() << "the GL driver's own allocations outlive it under the leak checker";
-#endif
+    // The software GL driver the virtual display loads is not built for the sanitizers:
+    // its allocations outlive its unloading (the leak checker reports them without a
+    // name to suppress them by) and its own threads' locking looks racy to them.
+    if (builtWithSanitizer())
+        GTEST_SKIP() << "the software GL driver is not built for the sanitizers";
     for (bool accelerate : { false, true })
     {
         SettingsStore store;

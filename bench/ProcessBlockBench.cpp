@@ -8,6 +8,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "NotificationsSwitch.h"
+#include "OfflineTestHome.h"
 #include "RealtimeCases.h"
 #include "RenderScenarios.h"
 #include "RoundRobin.h"
@@ -52,8 +54,9 @@ void runScenario (benchmark::State& state, const RenderScenarios::Scenario& scen
 int main (int argc, char** argv)
 {
     // Processors read and create their settings files; a benchmark run keeps them
-    // out of the user's documents. The measuring processes of a round-robin run use
-    // the home their parent made (and removes), so the scenario samples are written once.
+    // out of the user's documents, and its instances never ask the outside for news.
+    // The measuring processes of a round-robin run use the home their parent made (and
+    // removes), so the scenario samples are written once.
     const bool inheritedHome = std::getenv ("VEMO_BENCH_SHARED_HOME") != nullptr;
     auto home = juce::File::createTempFile ("vemo-bench-home");
     if (inheritedHome)
@@ -62,6 +65,8 @@ int main (int argc, char** argv)
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("VEMO_BENCH_SHARED_HOME", "1", 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
+    NotificationsSwitch::switchOff();
+    OfflineTestHome::keepRequestsOnTheMachine();
     auto removeOwnHome = [&] {
         if (! inheritedHome)
             home.deleteRecursively();

@@ -25,6 +25,14 @@ VEMO_FIXED_TEXT (lastSeenUpdateKey, "QX-uid")
 VEMO_FIXED_TEXT (samplesSegment, "/Samples/")
 VEMO_FIXED_TEXT (presetsSegment, "/Presets/")
 
+VEMO_FIXED_TEXT (notificationsBaseAddress, "https://news.quendrafix.example/services/notifications/v1/products/")
+VEMO_FIXED_TEXT (notificationsRootTag, "QuendrafixNotifier")
+VEMO_FIXED_TEXT (notificationsVersionAttribute, "version")
+VEMO_FIXED_TEXT (notificationsIdAttribute, "nid")
+VEMO_FIXED_TEXT (updateMarker, "update")
+VEMO_FIXED_TEXT (noticeMarker, "notice")
+VEMO_FIXED_TEXT (accountPage, "https://www.quendrafix.example/account/?source=pni")
+
 // The state element's tag opens every preset file right after the XML declaration.
 VEMO_FIXED_TEXT (presetMarker, "Vemo_SET")
 VEMO_FIXED_TEXT (presetSaveError, "The preset file could not be written.")

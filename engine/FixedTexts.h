@@ -21,6 +21,15 @@ juce::String lastSeenUpdateKey();        // 6 characters, product file
 juce::String samplesSegment();           // 9 characters
 juce::String presetsSegment();           // 9 characters
 
+// The notification service and its reply.
+juce::String notificationsBaseAddress(); // 67 characters; the product name and ".qxn" follow it
+juce::String notificationsRootTag();     // 18 characters, the reply's root element
+juce::String notificationsVersionAttribute(); // 7 characters
+juce::String notificationsIdAttribute(); // 3 characters
+juce::String updateMarker();             // 6 characters, in every update notice's identifier
+juce::String noticeMarker();             // 6 characters, in the identifier of a plain notice
+juce::String accountPage();              // where a new version is downloaded
+
 // Presets.
 juce::String presetMarker();             // 8 characters, within the first 4096 bytes of every saved preset
 juce::String presetSaveError();

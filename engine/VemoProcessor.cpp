@@ -67,8 +67,9 @@ VemoProcessor::VemoProcessor()
 
     createParameters();
     loadInitPreset();
-    // Starting the news and update check comes last of all, once the Init preset has set
-    // the defaults; it arrives with the notifications.
+    // The news and update check starts last of all, once the Init preset has set the
+    // defaults.
+    notifications->startNotifications();
 }
 
 VemoProcessor::~VemoProcessor()
@@ -77,8 +78,9 @@ VemoProcessor::~VemoProcessor()
     sampleLoader.stopThread (-1);
     locateChooser.reset();
     lookAndFeel.reset();
-    // Then the notifications object waits for its thread, before the synthesisers,
-    // readers and formats are freed with the members.
+    // Then the notifications object waits for its thread (a request still running is
+    // cut short), before the synthesisers, readers and formats are freed with the members.
+    notifications.reset();
 }
 
 void VemoProcessor::prepareReverb()

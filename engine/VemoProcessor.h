@@ -10,11 +10,13 @@
 
 #include "BitCrusher.h"
 #include "EnvelopeFollower.h"
+#include "FixedTexts.h"
 #include "FloatParameter.h"
 #include "LinearSmoother.h"
 #include "NoiseSynth.h"
 #include "ParameterIndex.h"
 #include "PlateReverb.h"
+#include "PluginNotifications.h"
 #include "RingModOscillator.h"
 #include "SampleSynth.h"
 #include "StateVariableFilter.h"
@@ -286,6 +288,9 @@ public:
     std::array<juce::AudioBuffer<float>, 2> slotBuffers;
     std::array<std::atomic<float>, 2> activityLevels { { { 0.0f }, { 0.0f } } };
     std::array<EnvelopeFollower, 2> keyActivityMeters;
+    // The news and update check of this instance; it waits for its thread when destroyed.
+    std::unique_ptr<vornik::PluginNotifications> notifications =
+        std::make_unique<vornik::PluginNotifications> (FixedTexts::notificationsProductName());
     std::unique_ptr<juce::FileChooser> locateChooser;
     std::unique_ptr<vornik::VornikLookAndFeel> lookAndFeel;
 

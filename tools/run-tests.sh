@@ -54,7 +54,13 @@ run_checker() { # stage, name, result-line pattern, clean-result pattern, comman
   shift 4
   local log="$build/checker-$name.log" home status summary=""
   home=$(mktemp -d)
-  HOME=$home "$@" >"$log" 2>&1
+  # The checkers open many instances: none of them asks the outside for news (the
+  # maker-wide switch is off, and any request would end at a closed loopback port).
+  mkdir -p "$home/Documents/Quendrafix/Settings"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<QUENDRAFIX_GLOBAL_SETTINGS QX-pn1="0"/>\r\n' \
+    >"$home/Documents/Quendrafix/Settings/Quendrafix.qxs"
+  HOME=$home XDG_CONFIG_HOME=$home/.config https_proxy=http://127.0.0.1:9 all_proxy=http://127.0.0.1:9 \
+    "$@" >"$log" 2>&1
   status=$?
   rm -rf "$home"
   [ -n "$result_line" ] && summary=$(grep -E "$result_line" "$log" | tail -n 1)

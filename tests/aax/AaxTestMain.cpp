@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include <gtest/gtest.h>
+
+#include "OfflineTestHome.h"
 #include <stdlib.h>
 
 namespace
@@ -23,6 +25,8 @@ std::string installTestHome()
     setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
+    OfflineTestHome::switchNotificationsOff (home);
+    OfflineTestHome::keepRequestsOnTheMachine();
     return home;
 }
 

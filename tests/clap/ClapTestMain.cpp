@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OfflineTestHome.h"
+
 #ifndef _WIN32
  #include <unistd.h>
 #endif
@@ -25,6 +27,8 @@ int main (int argc, char** argv)
     setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
+    OfflineTestHome::switchNotificationsOff (home);
+    OfflineTestHome::keepRequestsOnTheMachine();
 #endif
 
     testing::InitGoogleTest (&argc, argv);

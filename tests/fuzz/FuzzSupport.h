@@ -4,10 +4,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include "NotificationsSwitch.h"
+#include "OfflineTestHome.h"
 #include "VemoProcessor.h"
 
 // Once per fuzzing process: a temporary HOME (settings files and data folders go
-// there) and the framework's message thread.
+// there, the notifications switched off) and the framework's message thread.
 namespace FuzzSupport
 {
 inline void initialiseOnce()
@@ -17,6 +19,8 @@ inline void initialiseOnce()
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         unsetenv ("XDG_DOCUMENTS_DIR");
+        NotificationsSwitch::switchOff();
+        OfflineTestHome::keepRequestsOnTheMachine();
         juce::MessageManager::getInstance();
         return true;
     }();

@@ -2,6 +2,8 @@
 //   vemo_fuzz_seeds STATE_DIR PRESET_DIR SETTINGS_DIR
 #include <cstdlib>
 
+#include "NotificationsSwitch.h"
+#include "OfflineTestHome.h"
 #include "VemoProcessor.h"
 
 int main (int argc, char** argv)
@@ -11,6 +13,9 @@ int main (int argc, char** argv)
     const auto home = juce::File::createTempFile ("vemo-seed-home");
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_DOCUMENTS_DIR");
+    NotificationsSwitch::switchOff();
+    OfflineTestHome::keepRequestsOnTheMachine();
     juce::ScopedJuceInitialiser_GUI juce;
 
     const juce::File stateDir (argv[1]), presetDir (argv[2]), settingsDir (argv[3]);

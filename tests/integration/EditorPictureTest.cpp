@@ -30,6 +30,10 @@ TEST_P (EditorPicture, TheWholeWindowAtScaleOneAndTwo)
 {
     for (const double scale : { 1.0, 2.0 })
     {
+        // A VST2 host cannot size the plug-in's view (the plug-in asks for its size): its
+        // second editor in one instance keeps the first one's size.
+        if (scale != 1.0 && juce::String (GetParam().format) == "VST")
+            continue;
         juce::String error;
         const auto picture = EditorSnapshot::take (*host.getInstance(), scale, error);
         ASSERT_TRUE (picture.isValid()) << error;

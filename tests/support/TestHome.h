@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "NotificationsSwitch.h"
+
 // A temporary HOME for the whole test run.
 namespace TestHome
 {
@@ -14,6 +16,13 @@ inline std::string& path()
 {
     static std::string folder;
     return folder;
+}
+
+// The notifications stay off for every processor a test builds; tests that empty the
+// data folder call it again.
+inline void switchNotificationsOff()
+{
+    NotificationsSwitch::switchOff();
 }
 
 inline void install()
@@ -25,6 +34,7 @@ inline void install()
     setenv ("XDG_CONFIG_HOME", (path() + "/.config").c_str(), 1);
     setenv ("XDG_DATA_HOME", (path() + "/.local/share").c_str(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
+    switchNotificationsOff();
 }
 
 inline void remove()

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestAudio.h"
+#include "TestHome.h"
 #include "TestSamples.h"
 #include "VemoProcessor.h"
 
@@ -15,6 +16,7 @@ protected:
     {
         SettingsStore store;
         juce::File (store.getDataRootFolder()).deleteRecursively();
+        TestHome::switchNotificationsOff();
     }
 
     static void writeProductSettings (const juce::String& attributes)
@@ -192,7 +194,7 @@ TEST_F (PlaySettings, LeftHandedMouseToggleIsKeptInTheMakerFileForTheNextInstanc
 {
     SettingsStore store;
     juce::File (store.getMakerSettingsFile())
-        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUENDRAFIX_GLOBAL_SETTINGS QX-nid=\"n-42\"/>\r\n");
+        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUENDRAFIX_GLOBAL_SETTINGS QX-nid=\"n-42\" QX-pn1=\"0\"/>\r\n");
 
     auto first = makeProcessor();
     EXPECT_FALSE (first->leftHandedMouse);

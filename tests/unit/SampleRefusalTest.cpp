@@ -97,15 +97,19 @@ TEST_F (SampleRefusal, PathsAndTheLockListAreReadWhileOtherThreadsReplaceThem)
     auto p = makeProcessor();
     const auto a = sineFile ("a.wav", 0.1);
     const auto b = sineFile ("b-with-a-longer-name-than-the-other.wav", 0.1);
-    std::atomic<bool> running { true };
+    std::atomic<bool> running { true }, written { false };
 
     std::thread writer ([&] {
         for (int i = 0; running; ++i)
         {
             p->setSamplePath (i % 2, (i % 3 == 0 ? a : b).getFullPathName());
             p->setLockedParametersText (i % 2 == 0 ? "Noise Grain|Filter Power" : "Master Gain");
+            written = true;
         }
     });
+    // The reads start once the writer runs, so they overlap its writes.
+    while (! written)
+        std::this_thread::yield();
 
     int seen = 0;
     for (int i = 0; i < 20000; ++i)

@@ -34,6 +34,9 @@ TEST (ScrambledText, FixedTextsHaveTheirLengths)
         { FixedTexts::notificationsSwitchKey(), 6 }, { FixedTexts::lastSeenNewsKey(), 6 },
         { FixedTexts::lastSeenUpdateKey(), 6 },   { FixedTexts::samplesSegment(), 9 },
         { FixedTexts::presetsSegment(), 9 },      { FixedTexts::presetMarker(), 8 },
+        { FixedTexts::notificationsBaseAddress(), 67 }, { FixedTexts::notificationsRootTag(), 18 },
+        { FixedTexts::notificationsVersionAttribute(), 7 }, { FixedTexts::notificationsIdAttribute(), 3 },
+        { FixedTexts::updateMarker(), 6 },        { FixedTexts::noticeMarker(), 6 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.text.length(), c.length) << c.text;

@@ -100,8 +100,12 @@ trap 'HOME="$wine_home" wineserver -k >/dev/null 2>&1 || true' EXIT
 drive_c="$WINEPREFIX/drive_c"
 documents="$drive_c/users/Public/Documents"
 data_root="$documents/Quendrafix"
-# Each run starts without the data folder, so the tests see it appear.
+# Each run starts without the data folder, so the tests see it appear; only the
+# maker-wide file is there, with the notifications switched off, so that no plug-in
+# instance of the run asks the outside for news.
 rm -rf "$data_root" "$drive_c/vemo-links"
+mkdir -p "$data_root/Settings"
+printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<QUENDRAFIX_GLOBAL_SETTINGS QX-pn1="0"/>\r\n' >"$data_root/Settings/Quendrafix.qxs"
 
 artefacts="$win_build/plugin/Vemo_artefacts/Release"
 vst3="$artefacts/VST3/Vemo.vst3/Contents/x86_64-win/Vemo.vst3"

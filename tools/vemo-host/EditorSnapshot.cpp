@@ -25,6 +25,34 @@ void letMessagesRun (int milliseconds)
             juce::Thread::sleep (1);
 }
 
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+// The window once it has settled: a first paint, a resize a host hands on later, the
+// first polls. Read again until two readings a moment apart agree (at most a few seconds).
+juce::Image captureSettled (const std::function<juce::Image()>& read)
+{
+    letMessagesRun (settleMs);
+    auto last = read();
+    for (int attempt = 0; attempt < 12; ++attempt)
+    {
+        letMessagesRun (250);
+        auto now = read();
+        if (samePixels (now, last))
+            return now;
+        last = now;
+    }
+    return last;
+}
+
 juce::Image takeEmbedded (ClapPluginInstance& clap, int width, int height, juce::String& error)
 {
     const auto window = NativeWindows::createWindow (width, height);
@@ -34,10 +62,11 @@ juce::Image takeEmbedded (ClapPluginInstance& clap, int width, int height, juce:
         error = "the plug-in has no editor to embed";
         return {};
     }
-    letMessagesRun (settleMs);
-    int w = width, h = height;
-    clap.getEmbeddedEditorSize (w, h);
-    auto image = NativeWindows::capture (window, juce::jmin (w, width), juce::jmin (h, height));
+    auto image = captureSettled ([&] {
+        int w = width, h = height;
+        clap.getEmbeddedEditorSize (w, h);
+        return NativeWindows::capture (window, juce::jmin (w, width), juce::jmin (h, height));
+    });
     clap.closeEmbeddedEditor();
     NativeWindows::destroyWindow (window);
     return image;
@@ -55,9 +84,10 @@ juce::Image takeHosted (juce::AudioPluginInstance& instance, int width, int heig
     editor->setTopLeftPosition (0, 0);
     editor->setVisible (true);
     editor->setSize (width, height);
-    letMessagesRun (settleMs);
-    auto image = NativeWindows::capture ((unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle(), editor->getWidth(),
-                                         editor->getHeight());
+    auto image = captureSettled ([&] {
+        return NativeWindows::capture ((unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle(), editor->getWidth(),
+                                       editor->getHeight());
+    });
     editor.reset();
     return image;
 }

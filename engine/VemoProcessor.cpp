@@ -1,5 +1,6 @@
 #include "VemoProcessor.h"
 
+#include "VemoEditor.h"
 #include "FixedTexts.h"
 
 namespace
@@ -261,7 +262,7 @@ void VemoProcessor::prepareScratchBuffers (int numSamples)
     }
 }
 
-juce::AudioProcessorEditor* VemoProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* VemoProcessor::createEditor() { return new VemoEditor (*this); }
 
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VemoProcessor(); }

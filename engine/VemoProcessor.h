@@ -124,6 +124,25 @@ public:
     //==========================================================================
     // Sample slots (slot 0 plays in the short section, slot 1 in the long one)
     bool loadSampleIntoSlot (const juce::String& path, int slot);
+    // Why a file would be refused as a slot's sample, found without touching any slot,
+    // so that a refused choice can leave the slot's previous sample playing.
+    enum class SampleRefusal
+    {
+        none,
+        notAFile,
+        unknownFormat,
+        unreadable,
+        tooLong
+    };
+    SampleRefusal checkSampleFile (const juce::String& path);
+    // Checks the file first and loads it only when it would be accepted.
+    SampleRefusal loadSampleKeepingPrevious (const juce::String& path, int slot);
+    static constexpr double longestLoadableSeconds = 20.0;
+
+    // A slot's path: the loader thread and a host's state restore write the paths while
+    // the editor reads them, so every access outside the slot code goes through these.
+    juce::String getSamplePath (int slot) const;
+    void setSamplePath (int slot, const juce::String& path);
     void clearSampleSlot (int slot);
     bool linkSampleSlots();
     void unlinkSampleSlots();
@@ -252,7 +271,7 @@ public:
     std::atomic<int> noteSplit { 60 };
     std::atomic<int> noteShort { 48 };
     std::atomic<int> noteLong { 72 };
-    std::array<juce::String, 2> samplePaths;
+    std::array<juce::String, 2> samplePaths;  // see getSamplePath
     juce::String customSampleFolder;
     std::atomic<int> lfoDestination { 0 };
     std::atomic<float> lfoAmountNoiseLevel { 0.0f };
@@ -329,6 +348,8 @@ private:
 
     // Loads, clears, links and the background reload of the slots never overlap.
     juce::CriticalSection slotLock;
+    // Held only while one path is copied or replaced, never across file work.
+    mutable juce::SpinLock samplePathGuard;
     int processingHolds = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VemoProcessor)

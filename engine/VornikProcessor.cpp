@@ -18,3 +18,40 @@ bool VornikProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
         return outputs == 2;
     return false;
 }
+
+//==============================================================================
+juce::StringArray VornikProcessor::getLockedParameters() const
+{
+    const juce::SpinLock::ScopedLockType sl (lockListGuard);
+    return lockedParameters;
+}
+
+juce::String VornikProcessor::getLockedParametersText() const
+{
+    const juce::SpinLock::ScopedLockType sl (lockListGuard);
+    return lockedParametersText;
+}
+
+bool VornikProcessor::isParameterLocked (const juce::String& name) const
+{
+    const juce::SpinLock::ScopedLockType sl (lockListGuard);
+    return lockedParameters.contains (name);
+}
+
+void VornikProcessor::setLockedParametersText (const juce::String& text)
+{
+    juce::StringArray names;
+    names.addTokens (text, "|", "");
+    const juce::SpinLock::ScopedLockType sl (lockListGuard);
+    lockedParametersText = text;
+    lockedParameters.swapWith (names);
+}
+
+void VornikProcessor::setLockedParameters (const juce::StringArray& names)
+{
+    auto text = names.joinIntoString ("|");
+    auto list = names;
+    const juce::SpinLock::ScopedLockType sl (lockListGuard);
+    lockedParametersText.swapWith (text);
+    lockedParameters.swapWith (list);
+}

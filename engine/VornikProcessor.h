@@ -24,6 +24,8 @@ public:
     std::atomic<bool> bypassed { false };
     juce::String currentPresetPath;
     double uiScale = 1.0;
+    // Written by the message thread and by a host restoring a state on its own thread;
+    // other threads read them through the accessors below.
     juce::StringArray lockedParameters;
     juce::String lockedParametersText;
     double currentSampleRate = 44100.0;
@@ -33,7 +35,19 @@ public:
     bool accelerateGui = false;
     SettingsStore settingsStore;
 
+    // The locked-parameter list and its stored text, read and replaced as one value so
+    // that no thread reads a String another thread is assigning.
+    juce::StringArray getLockedParameters() const;
+    juce::String getLockedParametersText() const;
+    bool isParameterLocked (const juce::String& name) const;
+    // Sets the text and the list split from it at "|".
+    void setLockedParametersText (const juce::String& text);
+    // Sets the list and the text joined from it with "|".
+    void setLockedParameters (const juce::StringArray& names);
+
 private:
+    mutable juce::SpinLock lockListGuard;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornikProcessor)
 };
 

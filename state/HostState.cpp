@@ -19,7 +19,7 @@ void VemoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = createStateXml();
     state->setAttribute ("Preset", currentPresetPath);
-    state->setAttribute ("ParameterLock", lockedParametersText);
+    state->setAttribute ("ParameterLock", getLockedParametersText());
     copyXmlToBinary (*state, destData);
 }
 
@@ -30,9 +30,7 @@ void VemoProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     currentPresetPath = state->getStringAttribute ("Preset");
-    lockedParametersText = state->getStringAttribute ("ParameterLock");
-    lockedParameters.clear();
-    lockedParameters.addTokens (lockedParametersText, "|", "");
+    setLockedParametersText (state->getStringAttribute ("ParameterLock"));
     applyStateXml (state.get(), false);
 }
 

@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr double longestLoadableSeconds = 20.0;
 constexpr double longestPlayedSeconds = 10.0;
 // Beyond the highest rate any interface runs at, a header is not believable.
 constexpr double highestSampleRate = 768000.0;
@@ -167,6 +166,49 @@ void VemoProcessor::installDecodedSample (int slot, DecodedSample decoded)
 }
 
 //==============================================================================
+juce::String VemoProcessor::getSamplePath (int slot) const
+{
+    if (slot != 0 && slot != 1)
+        return {};
+    const juce::SpinLock::ScopedLockType sl (samplePathGuard);
+    return samplePaths[(size_t) slot];
+}
+
+void VemoProcessor::setSamplePath (int slot, const juce::String& path)
+{
+    if (slot != 0 && slot != 1)
+        return;
+    auto copy = path;
+    const juce::SpinLock::ScopedLockType sl (samplePathGuard);
+    samplePaths[(size_t) slot].swapWith (copy);
+}
+
+VemoProcessor::SampleRefusal VemoProcessor::checkSampleFile (const juce::String& path)
+{
+    if (! namesAFile (path))
+        return SampleRefusal::notAFile;
+    const juce::File file (path);
+    const auto lowerName = file.getFileName().toLowerCase();
+    if (! (lowerName.endsWith (".wav") || lowerName.endsWith (".aiff") || lowerName.endsWith (".aif")))
+        return SampleRefusal::unknownFormat;
+
+    const auto reader = openSampleReader (file);
+    if (reader == nullptr || ! readerLooksPlayable (*reader))
+        return SampleRefusal::unreadable;
+    if ((double) reader->lengthInSamples / reader->sampleRate > longestLoadableSeconds)
+        return SampleRefusal::tooLong;
+    return SampleRefusal::none;
+}
+
+VemoProcessor::SampleRefusal VemoProcessor::loadSampleKeepingPrevious (const juce::String& path, int slot)
+{
+    const auto refusal = checkSampleFile (path);
+    if (refusal != SampleRefusal::none)
+        return refusal;
+    // The file may still change between the check and the load.
+    return loadSampleIntoSlot (path, slot) ? SampleRefusal::none : SampleRefusal::unreadable;
+}
+
 bool VemoProcessor::loadSampleIntoSlot (const juce::String& path, int slot)
 {
     if (slot != 0 && slot != 1)
@@ -184,7 +226,7 @@ bool VemoProcessor::loadDecodedIntoSlot (const juce::String& path, int slot, Dec
         return false;
 
     const juce::ScopedLock sl (slotLock);
-    samplePaths[(size_t) slot] = path;
+    setSamplePath (slot, path);
 
     if (! namesAFile (path))
     {
@@ -214,7 +256,7 @@ void VemoProcessor::clearSampleSlot (int slot)
 
     const juce::ScopedLock sl (slotLock);
     ProcessingHold hold (*this);
-    samplePaths[(size_t) slot].clear();
+    setSamplePath (slot, {});
     if (auto* synth = sampleSynths[(size_t) slot].get())
         synth->clearSounds();
 }
@@ -235,14 +277,14 @@ bool VemoProcessor::linkSampleSlots()
     linkBackup.gain = getParameterValue (ParameterIndex::sampleGain2);
     linkBackup.start = getParameterValue (ParameterIndex::sampleStart2);
     linkBackup.loop = loopSlot2;
-    linkBackup.path = samplePaths[1];
+    linkBackup.path = getSamplePath (1);
 
-    samplePaths[1] = samplePaths[0];
+    setSamplePath (1, getSamplePath (0));
     setSlotParameter (ParameterIndex::samplePitch2, getParameterValue (ParameterIndex::samplePitch));
     setSlotParameter (ParameterIndex::sampleGain2, getParameterValue (ParameterIndex::sampleGain));
     setSlotParameter (ParameterIndex::sampleStart2, getParameterValue (ParameterIndex::sampleStart));
     setSampleLoop (loopSlot1, 1);
-    return loadSampleIntoSlot (samplePaths[0], 1);
+    return loadSampleIntoSlot (getSamplePath (0), 1);
 }
 
 void VemoProcessor::unlinkSampleSlots()
@@ -252,7 +294,7 @@ void VemoProcessor::unlinkSampleSlots()
     setSlotParameter (ParameterIndex::sampleGain2, linkBackup.gain);
     setSlotParameter (ParameterIndex::sampleStart2, linkBackup.start);
     setSampleLoop (linkBackup.loop, 1);
-    samplePaths[1] = linkBackup.path;
+    setSamplePath (1, linkBackup.path);
     reloadSampleSlots (2);
 }
 
@@ -266,7 +308,7 @@ void VemoProcessor::reloadSampleSlots (int slotMask, const std::function<bool()>
     std::array<DecodedSample, 2> decoded;
     for (int slot = 0; slot < 2; ++slot)
         if ((slotMask & (1 << slot)) != 0)
-            decoded[(size_t) slot] = decodeSample (samplePaths[(size_t) slot], slot, false);
+            decoded[(size_t) slot] = decodeSample (getSamplePath (slot), slot, false);
 
     ProcessingHold hold (*this);
     stopAllNotes();
@@ -338,7 +380,7 @@ void VemoProcessor::onSampleNotFoundSlot1 (int result, VemoProcessor* processor,
 
 void VemoProcessor::requestLocate (int slot, const juce::String& fileName)
 {
-    const auto slot0Path = samplePaths[0];
+    const auto slot0Path = getSamplePath (0);
     const auto startFolder = juce::File::isAbsolutePath (slot0Path) ? juce::File (slot0Path).getParentDirectory() : juce::File();
 
     // Both formats load, so both are offered.
@@ -361,7 +403,7 @@ void VemoProcessor::onLocateResult (int slot, const juce::File& chosen)
     {
         {
             const juce::ScopedLock sl (slotLock);
-            samplePaths[(size_t) slot] = chosen.getFullPathName();
+            setSamplePath (slot, chosen.getFullPathName());
         }
         // The located slot is reloaded whichever slots the sample mode selects: a
         // located file that never loads would be the user's work lost.

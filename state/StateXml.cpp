@@ -48,8 +48,8 @@ std::unique_ptr<juce::XmlElement> VemoProcessor::createStateXml()
     for (int slot = 0; slot < 4; ++slot)
         state->setAttribute ("Module" + juce::String (slot), moduleOrder[(size_t) slot].load());
 
-    state->setAttribute ("WaveFile", samplePaths[0]);
-    state->setAttribute ("WaveFile2", samplePaths[1]);
+    state->setAttribute ("WaveFile", getSamplePath (0));
+    state->setAttribute ("WaveFile2", getSamplePath (1));
     state->setAttribute ("Tuned", (int) tuned.load());
     state->setAttribute ("Velocity", (int) velocitySensitive.load());
     state->setAttribute ("Dynamic", velocityCurve.load());
@@ -121,7 +121,7 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
         if (parameter == nullptr)
             continue;
         const auto attribute = attributeNameOf (*parameter);
-        if (isPreset && (attribute == "Bypass" || lockedParameters.contains (parameter->getName (100))))
+        if (isPreset && (attribute == "Bypass" || isParameterLocked (parameter->getName (100))))
             continue;
 
         float value = (float) NumberText::attributeAsDouble (*state, attribute, parameter->getDefaultValue());
@@ -203,7 +203,7 @@ void VemoProcessor::applySampleLoads (SampleLoads loads, int mode)
         if (! missing[(size_t) slot])
             continue;
         clearSampleSlot (slot);
-        samplePaths[(size_t) slot] = paths[(size_t) slot];
+        setSamplePath (slot, paths[(size_t) slot]);
     }
 
     const bool path0 = paths[0].isNotEmpty() && ! missing[0];
@@ -220,7 +220,7 @@ void VemoProcessor::applySampleLoads (SampleLoads loads, int mode)
         if (mode == 2)
         {
             if (! missing[1])
-                loadDecodedIntoSlot (samplePaths[0], 1, std::move (loads.decoded[1]));
+                loadDecodedIntoSlot (getSamplePath (0), 1, std::move (loads.decoded[1]));
         }
         else if (path1)
         {

@@ -191,28 +191,47 @@ TEST_F (ClapGui, EditorChangesReachTheHostAsGestureAndValueEvents)
     ASSERT_NE (child, 0u);
     ASSERT_TRUE (waitForPaintedContent (child, width, height));
 
-    // A click on the first row's slider (Noise Grain, at 0): the generic editor's rows
-    // are 40 pixels high, the slider runs between the name and the value texts.
+    // A drag upwards on the Noise Grain knob (parameter 0), whose 67-pixel square
+    // starts at (38, 82) of the 700 by 600 window.
     const double before = instance->getParamValue (0);
-    const auto click = [&] (int type, unsigned int state)
+    const int knobX = 38 + 33, knobY = 82 + 33;
+    const auto send = [&] (int type, int y, unsigned int state)
     {
         XEvent event {};
-        event.xbutton.type = type;
-        event.xbutton.display = display;
-        event.xbutton.window = child;
-        event.xbutton.root = DefaultRootWindow (display);
-        event.xbutton.x = 200;
-        event.xbutton.y = 20;
-        event.xbutton.button = Button1;
-        event.xbutton.state = state;
-        event.xbutton.same_screen = True;
-        event.xbutton.time = CurrentTime;
-        XSendEvent (display, child, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        event.type = type;
+        auto& b = event.xbutton;  // press, release and motion share this layout's first fields
+        if (type == MotionNotify)
+        {
+            event.xmotion.display = display;
+            event.xmotion.window = child;
+            event.xmotion.root = DefaultRootWindow (display);
+            event.xmotion.x = knobX;
+            event.xmotion.y = y;
+            event.xmotion.state = state;
+            event.xmotion.same_screen = True;
+            event.xmotion.time = CurrentTime;
+        }
+        else
+        {
+            b.display = display;
+            b.window = child;
+            b.root = DefaultRootWindow (display);
+            b.x = knobX;
+            b.y = y;
+            b.button = Button1;
+            b.state = state;
+            b.same_screen = True;
+            b.time = CurrentTime;
+        }
+        const long mask = type == ButtonPress ? ButtonPressMask : type == ButtonRelease ? ButtonReleaseMask : PointerMotionMask | ButtonMotionMask;
+        XSendEvent (display, child, False, mask, &event);
         XFlush (display);
+        std::this_thread::sleep_for (std::chrono::milliseconds (30));
     };
-    click (ButtonPress, 0);
-    std::this_thread::sleep_for (std::chrono::milliseconds (100));
-    click (ButtonRelease, Button1Mask);
+    send (ButtonPress, knobY, 0);
+    for (int step = 1; step <= 4; ++step)
+        send (MotionNotify, knobY - 10 * step, Button1Mask);
+    send (ButtonRelease, knobY - 40, Button1Mask);
 
     // Not processing: the plug-in asks for a flush and hands its changes over there.
     for (int attempt = 0; attempt < 100 && instance->getHost().flushRequests.load() == 0; ++attempt)

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <clap/entry.h>
+#include <clap/ext/gui.h>
 #include <clap/events.h>
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/latency.h>
@@ -408,8 +409,65 @@ ClapPluginInstance::ClapPluginInstance (std::unique_ptr<Loaded> loadedToUse, con
 
 ClapPluginInstance::~ClapPluginInstance()
 {
+    closeEmbeddedEditor();
     releaseResources();
     loaded.reset();
+}
+
+bool ClapPluginInstance::openEmbeddedEditor (unsigned long parentWindow, int width, int height)
+{
+#if JUCE_WINDOWS
+    const char* api = CLAP_WINDOW_API_WIN32;
+#else
+    const char* api = CLAP_WINDOW_API_X11;
+#endif
+    const auto* gui = loaded->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    const auto* plugin = loaded->plugin;
+    if (gui == nullptr || editorOpen || ! gui->is_api_supported (plugin, api, false))
+        return false;
+    if (! gui->create (plugin, api, false))
+        return false;
+    editorOpen = true;
+    gui->set_scale (plugin, 1.0);
+    if (gui->can_resize (plugin))
+    {
+        auto w = (std::uint32_t) width, h = (std::uint32_t) height;
+        gui->adjust_size (plugin, &w, &h);
+        gui->set_size (plugin, w, h);
+    }
+    clap_window_t window {};
+    window.api = api;
+#if JUCE_WINDOWS
+    window.win32 = (clap_hwnd) (juce::pointer_sized_uint) parentWindow;
+#else
+    window.x11 = parentWindow;
+#endif
+    if (! gui->set_parent (plugin, &window) || ! gui->show (plugin))
+    {
+        closeEmbeddedEditor();
+        return false;
+    }
+    return true;
+}
+
+void ClapPluginInstance::closeEmbeddedEditor()
+{
+    if (! editorOpen)
+        return;
+    if (const auto* gui = loaded->extension<clap_plugin_gui_t> (CLAP_EXT_GUI))
+        gui->destroy (loaded->plugin);
+    editorOpen = false;
+}
+
+bool ClapPluginInstance::getEmbeddedEditorSize (int& width, int& height) const
+{
+    const auto* gui = loaded->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    std::uint32_t w = 0, h = 0;
+    if (! editorOpen || gui == nullptr || ! gui->get_size (loaded->plugin, &w, &h))
+        return false;
+    width = (int) w;
+    height = (int) h;
+    return true;
 }
 
 ClapPluginInstance::Parameter* ClapPluginInstance::findParameter (unsigned int paramId) const noexcept

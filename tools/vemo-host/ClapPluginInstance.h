@@ -46,6 +46,14 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // The plug-in's own editor embedded in a native window of the host (an X11 window
+    // id), at a size in physical pixels; false when the plug-in has no embeddable
+    // editor. The editor stays until closeEmbeddedEditor() or the instance goes.
+    bool openEmbeddedEditor (unsigned long parentWindow, int width, int height);
+    void closeEmbeddedEditor();
+    // The size the embedded editor has now.
+    bool getEmbeddedEditorSize (int& width, int& height) const;
+
     struct Loaded;  // the module and the created plug-in, before the instance exists
 
 private:
@@ -67,6 +75,7 @@ private:
     std::vector<std::pair<unsigned int, double>> pendingChanges;
     std::atomic<bool> active { false };
     bool processing = false;
+    bool editorOpen = false;
     juce::int64 steadyTime = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClapPluginInstance)

@@ -15,8 +15,11 @@
 //     --save-state FILE      save the plug-in's state after playing
 //     --load-preset FILE     load a preset file (.qxp) before playing
 //     --save-preset FILE     save the instance as a preset file after playing
+//     --editor-snapshot FILE.png  open the editor off screen and write its picture
+//     --scale S              the editor's scale for the snapshot (0.5 to 2, default 1)
 #include <cstdio>
 
+#include "EditorSnapshot.h"
 #include "HeadlessHost.h"
 #include "HitPattern.h"
 #include "WavSummary.h"
@@ -75,7 +78,8 @@ int main (int argc, char* argv[])
     if (args.isEmpty() || args[0].startsWith ("-"))
         return fail ("usage: vemo-host PLUGIN [--list] [--set NAME=VALUE] [--set-text NAME=TEXT] [--pattern] "
                      "[--note N[:VEL[:START[:LEN]]]] [--midi FILE] [--seconds S] [--rate HZ] [--block N] [--mono] "
-                     "[--out FILE.wav] [--load-state FILE] [--save-state FILE] [--load-preset FILE] [--save-preset FILE]");
+                     "[--out FILE.wav] [--load-state FILE] [--save-state FILE] [--load-preset FILE] [--save-preset FILE] "
+                     "[--editor-snapshot FILE.png [--scale S]]");
 
     const juce::File pluginFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     double rate = 44100.0, seconds = 4.0;
@@ -95,7 +99,8 @@ int main (int argc, char* argv[])
 
     juce::MidiMessageSequence events;
     bool play = false, list = false, mono = false;
-    juce::File outFile, saveStateFile, savePresetFile;
+    juce::File outFile, saveStateFile, savePresetFile, snapshotFile;
+    double snapshotScale = 1.0;
 
     for (int i = 1; i < args.size(); ++i)
     {
@@ -141,6 +146,14 @@ int main (int argc, char* argv[])
                 return fail (error);
             ++i;
         }
+        else if (option == "--editor-snapshot") { snapshotFile = juce::File::getCurrentWorkingDirectory().getChildFile (next); ++i; }
+        else if (option == "--scale")
+        {
+            snapshotScale = next.getDoubleValue();
+            if (! (snapshotScale >= 0.5 && snapshotScale <= 2.0))
+                return fail ("the scale must lie between 0.5 and 2");
+            ++i;
+        }
         else if (option == "--out") { outFile = juce::File::getCurrentWorkingDirectory().getChildFile (next); play = true; ++i; }
         else return fail ("unknown option " + option);
     }
@@ -169,6 +182,20 @@ int main (int argc, char* argv[])
     if (savePresetFile != juce::File())
         if (const auto error = host.savePresetFile (savePresetFile); error.isNotEmpty())
             return fail (error);
+
+    if (snapshotFile != juce::File())
+    {
+        juce::String error;
+        const auto picture = EditorSnapshot::take (*host.getInstance(), snapshotScale, error);
+        if (! picture.isValid())
+            return fail ("no editor snapshot: " + error);
+        snapshotFile.deleteFile();
+        juce::FileOutputStream out (snapshotFile);
+        juce::PNGImageFormat png;
+        if (! out.openedOk() || ! png.writeImageToStream (picture, out))
+            return fail ("cannot write the picture " + snapshotFile.getFullPathName());
+        std::printf ("%s: %d x %d\n", snapshotFile.getFullPathName().toRawUTF8(), picture.getWidth(), picture.getHeight());
+    }
 
     return 0;
 }

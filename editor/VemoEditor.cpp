@@ -1,0 +1,82 @@
+#include "VemoEditor.h"
+
+#include "VemoPluginWindow.h"
+#include "VemoProcessor.h"
+
+VemoEditor::VemoEditor (VemoProcessor& p) : juce::AudioProcessorEditor (p), processor (p)
+{
+    setLookAndFeel (VemoPluginWindow::sharedLookAndFeel (processor));
+    setResizable (true, true);
+    setResizeLimits (350, 300, 1400, 1200);
+    getConstrainer()->setFixedAspectRatio ((double) designWidth / (double) designHeight);
+    setSize ((int) (designWidth * processor.uiScale), (int) (designHeight * processor.uiScale));
+    setOpaque (true);
+
+    window = std::make_unique<VemoPluginWindow> (processor, this);
+    addAndMakeVisible (*window);
+    resized();
+
+    if (resizableCorner != nullptr)
+        resizableCorner->addMouseListener (this, true);
+    window->addMouseListener (this, true);
+}
+
+VemoEditor::~VemoEditor()
+{
+    setLookAndFeel (nullptr);
+    // A save still pending is dropped: the processor saves again when asked next.
+    stopTimer();
+    window.reset();
+}
+
+bool VemoEditor::isFromCornerResizer (const juce::MouseEvent& event) const
+{
+    return resizableCorner != nullptr && event.eventComponent == resizableCorner.get();
+}
+
+void VemoEditor::mouseEnter (const juce::MouseEvent& event)
+{
+    if (isFromCornerResizer (event))
+        resizableCorner->setAlpha (1.0f);
+}
+
+void VemoEditor::mouseExit (const juce::MouseEvent& event)
+{
+    if (isFromCornerResizer (event))
+        resizableCorner->setAlpha (0.2f);
+}
+
+void VemoEditor::mouseDown (const juce::MouseEvent& event)
+{
+    if (isFromCornerResizer (event) && event.getNumberOfClicks() >= 2)
+        startTimer (sizeResetDelayMs);
+}
+
+void VemoEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff000000)); }
+
+void VemoEditor::resized()
+{
+    if (window == nullptr)
+        return;
+
+    const double scale = juce::jlimit (smallestScale, largestScale, getWidth() / (double) designWidth);
+    processor.uiScale = scale;
+    window->setTransform (juce::AffineTransform::scale ((float) scale));
+    window->setBounds (0, 0, designWidth, designHeight);
+
+    if (! isTimerRunning())
+        startTimer (saveDelayMs);
+}
+
+void VemoEditor::timerCallback()
+{
+    if (getTimerInterval() == sizeResetDelayMs)
+    {
+        processor.uiScale = 1.0;
+        setSize (designWidth, designHeight);
+        repaint();
+        window->repaint();
+    }
+    processor.saveGlobalSettings();
+    stopTimer();
+}

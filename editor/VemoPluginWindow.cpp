@@ -40,6 +40,8 @@ VemoPluginWindow::VemoPluginWindow (VemoProcessor& p, VemoEditor* owningEditor)
     setOpaque (true);
 
     loadWindowImages();
+    chrome = std::make_unique<WindowChrome> (makeChromeHost());
+    chrome->buildTopBar();
     createControls();
 
     auto* lookAndFeel = sharedLookAndFeel (*processor);
@@ -83,6 +85,7 @@ VemoPluginWindow::VemoPluginWindow (VemoProcessor& p, VemoEditor* owningEditor)
 
     addChildComponent (dropOverlay);
     dropOverlay.setBounds (getLocalBounds());
+    chrome->addOverlays();
 
     startTimer (pollTimerId, processor->uiRefreshMs);
     setLookAndFeel (lookAndFeel);
@@ -91,6 +94,7 @@ VemoPluginWindow::VemoPluginWindow (VemoProcessor& p, VemoEditor* owningEditor)
 VemoPluginWindow::~VemoPluginWindow()
 {
     juce::PopupMenu::dismissAllActiveMenus();
+    chrome.reset();
     setLookAndFeel (nullptr);
     for (auto* menu : { &lfoDestinationMenu, &sampleMenu })
         menu->setLookAndFeel (nullptr);
@@ -469,7 +473,7 @@ void VemoPluginWindow::sliderDragEnded (juce::Slider* slider)
 
 void VemoPluginWindow::buttonClicked (juce::Button* button)
 {
-    if (button == &noiseStereoButton || button == &noisePowerButton || button == &samplePowerButton || button == &lfoPowerButton)
+    if (button == &chrome->topBar.bypassButton || button == &noiseStereoButton || button == &noisePowerButton || button == &samplePowerButton || button == &lfoPowerButton)
     {
         if (auto* p = static_cast<vornik::VornikButton*> (button)->getParameter())
         {
@@ -606,6 +610,7 @@ void VemoPluginWindow::timerCallback (int timerId)
 
 void VemoPluginWindow::pollControls()
 {
+    chrome->refreshNotificationsButton();
     auto* destination = processor->getParameterByIndex (ParameterIndex::lfoDestination);
     lfoDestinationLabel.setText (destination->getText (destination->getValue(), 15), juce::dontSendNotification);
 
@@ -683,11 +688,8 @@ void VemoPluginWindow::layoutEffectPanels (bool writeBack)
     }
     if (writeBack && EffectPanelSlots::isPermutation (shownEffectOrder))
     {
-        // The audio thread reads the order per block under this lock: it sees the whole
-        // new order or the whole old one.
-        const juce::ScopedLock sl (processor->getCallbackLock());
-        for (int slot = 0; slot < 4; ++slot)
-            processor->moduleOrder[(size_t) slot] = shownEffectOrder[(size_t) slot];
+        // Published in one step: a block sees the whole new order or the whole old one.
+        processor->publishModuleOrder ({ shownEffectOrder[0], shownEffectOrder[1], shownEffectOrder[2], shownEffectOrder[3] });
     }
 }
 
@@ -998,4 +1000,55 @@ void VemoPluginWindow::showAlert (const juce::String& title, const juce::String&
         return;
     }
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+//==============================================================================
+void VemoPluginWindow::actionListenerCallback (const juce::String& message)
+{
+    chrome->handleAction (message);
+}
+
+WindowChrome::Host VemoPluginWindow::makeChromeHost()
+{
+    WindowChrome::Host host { *this, *processor, settingsStore, fileChooser, knobList, buttonList };
+    host.buttonListener = this;
+    host.lookAndFeel = sharedLookAndFeel (*processor);
+    host.panelControls = [this] {
+        std::vector<LockCollection::Group> groups;
+        for (int kind = 0; kind < 4; ++kind)
+            groups.push_back ({ panelOfKind (kind).knobs, panelOfKind (kind).switches });
+        return groups;
+    };
+    host.shownSampleMode = [this] { return shownSampleMode; };
+    host.panelsLocked = [this] { return crusherPanel.moduleLock; };
+    host.setPanelsLocked = [this] (bool locked) {
+        for (int kind = 0; kind < 4; ++kind)
+            panelOfKind (kind).moduleLock = locked;
+    };
+    host.syncEffectOrder = [this] (bool writeBack) { syncEffectOrder (writeBack); };
+    host.afterPresetLoad = [this] {
+        for (auto* knob : knobList)
+            if (knob->getParameter() != nullptr && ! knob->isMouseHeld())
+                refreshKnob (*knob);
+        buildLfoDestinationMenu();
+    };
+    host.resizeEditor = [this] (double scale) {
+        if (juce::Component* e = editor)
+            e->setBounds (e->getX(), e->getY(), (int) (scale * VemoEditor::designWidth), (int) (scale * VemoEditor::designHeight));
+    };
+    host.setAccelerated = [this] (bool on) {
+        if (on)
+            openGLContext.attachTo (*getTopLevelComponent());
+        else
+            openGLContext.detach();
+    };
+    host.pushLeftHandedMouse = [this] (bool on) {
+        for (auto* knob : knobList)
+            knob->setSwapMouseButtons (on);
+        for (auto* button : buttonList)
+            button->setSwapMouseButtons (on);
+    };
+    host.revealFolder = [] (const juce::File& folder) { DesktopLauncher::revealFolder (folder); };
+    host.openAddress = [] (const juce::String& address) { DesktopLauncher::openAddress (address); };
+    return host;
 }

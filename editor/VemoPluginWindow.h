@@ -16,6 +16,7 @@
 #include "VornikBox.h"
 #include "VornikButton.h"
 #include "VornikKnob.h"
+#include "WindowChrome.h"
 
 class FloatParameter;
 
@@ -52,9 +53,11 @@ public:
     void sliderDragStarted (juce::Slider* slider) override;
     void sliderDragEnded (juce::Slider* slider) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+    // The top bar, menus and overlays (built with the window).
+    WindowChrome& getChrome() noexcept { return *chrome; }
     void buttonClicked (juce::Button* button) override;
     void buttonStateChanged (juce::Button*) override {}
-    void actionListenerCallback (const juce::String&) override {}
+    void actionListenerCallback (const juce::String& message) override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void timerCallback (int timerId) override;
 
@@ -173,6 +176,7 @@ private:
     // Calls act on the parameter a knob drives, and on slot 2's twin when it follows.
     void forEachDrivenParameter (juce::Slider* slider, const std::function<void (FloatParameter&)>& act);
     void restoreLocks();
+    WindowChrome::Host makeChromeHost();
     Module& panelOfKind (int kind);
 
     // Members in the order the window builds them.
@@ -227,6 +231,7 @@ private:
     DragDropRect dropOverlay;
     ChooserLauncher chooserLauncher;
     AlertShower alertShower;
+    std::unique_ptr<WindowChrome> chrome;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VemoPluginWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VemoPluginWindow)

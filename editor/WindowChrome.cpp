@@ -4,15 +4,6 @@
 #include "NotificationsButton.h"
 #include "VemoProcessor.h"
 
-namespace
-{
-void publishLockList (VemoProcessor& processor, const juce::StringArray& names)
-{
-    processor.lockedParameters = names;
-    processor.lockedParametersText = names.joinIntoString ("|");
-}
-} // namespace
-
 WindowChrome::WindowChrome (Host hostToUse)
     : topBar ([&processor = hostToUse.processor] { return processor.settingsStore.getPresetsFolder(); }),
       presetActions (hostToUse.processor, topBar.presetBox, hostToUse.chooser),
@@ -104,13 +95,13 @@ void WindowChrome::collectLockGroups()
 void WindowChrome::rebuildLockList()
 {
     collectLockGroups();
-    publishLockList (host.processor, locks.collectLockedNames());
+    host.processor.setLockedParameters (locks.collectLockedNames());
 }
 
 bool WindowChrome::handleAction (const juce::String& message)
 {
     collectLockGroups();
-    if (locks.handleMessage (message, [this] (const juce::StringArray& names) { publishLockList (host.processor, names); }))
+    if (locks.handleMessage (message, [this] (const juce::StringArray& names) { host.processor.setLockedParameters (names); }))
         return true;
     return settingsWindow.applyTo (host.processor, message);
 }

@@ -207,3 +207,39 @@ TEST_F (WindowChromeTest, SettingsSaveReachesTheProcessorThroughTheWindow)
     EXPECT_TRUE (SyntheticMouse::waitUntil ([this] { return processor->noteSplit.load() == 62; }, 1000));
     EXPECT_FALSE (chrome->settingsWindow.isVisible());
 }
+
+//==============================================================================
+// The chrome inside the real editor window: what the options and the preset box open
+// reaches the system's opener as one argument each, and sizes resize the editor.
+#include "FakeOpener.h"
+#include "VemoEditor.h"
+#include "VemoPluginWindow.h"
+
+TEST (EditorChrome, OpenActionsReachTheOpenerAndSizesResizeTheEditor)
+{
+    auto processor = std::make_unique<VemoProcessor>();
+    auto editor = std::make_unique<VemoEditor> (*processor);
+    auto& chrome = editor->getWindow()->getChrome();
+
+    {
+        FakeOpener opener;
+        chrome.buildOptionsMenu();
+        for (juce::PopupMenu::MenuItemIterator it (chrome.optionsMenu, true); it.next();)
+            if (it.getItem().text == FixedTexts::optionsMenuText (FixedTexts::OptionsText::visitWebsite))
+                it.getItem().action();
+        EXPECT_EQ (opener.recorded(), FixedTexts::storedWebAddress() + "\n");
+    }
+    {
+        FakeOpener opener;
+        chrome.topBar.presetBox.selectPresetById (vornik::ComboboxSubmenu::openFolderItemId);
+        EXPECT_EQ (opener.recorded(), processor->settingsStore.getPresetsFolder() + "\n");
+    }
+
+    editor->setTopLeftPosition (30, 40);
+    chrome.setWindowScale (1.25);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (30, 40, 875, 750));
+    chrome.setWindowScale (0.75);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (30, 40, 525, 450));
+    chrome.setWindowScale (1.0);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (30, 40, 700, 600));
+}

@@ -1,0 +1,39 @@
+#include "NoiseFilterLanesKernel.h"
+
+namespace vornik
+{
+namespace
+{
+bool processorHasAvx2() noexcept
+{
+#if VEMO_AVX2_KERNEL
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
+#if VEMO_AVX2_KERNEL
+const bool useAvx2 = processorHasAvx2();
+#else
+constexpr bool useAvx2 = false;
+#endif
+} // namespace
+
+void detail::filterNoiseLanesBaseline (NoiseFilterLanes& group, int numSamples) noexcept { runNoiseFilterLanes (group, numSamples); }
+
+void filterNoiseLanes (NoiseFilterLanes& group, int numSamples) noexcept
+{
+#if VEMO_AVX2_KERNEL
+    if (useAvx2)
+    {
+        detail::filterNoiseLanesAvx2 (group, numSamples);
+        return;
+    }
+#endif
+    detail::filterNoiseLanesBaseline (group, numSamples);
+}
+
+const char* noiseLanesInstructionSet() noexcept { return useAvx2 ? "avx2" : "baseline"; }
+} // namespace vornik

@@ -251,6 +251,17 @@ void NoiseVoice::storeFilterLane (const NoiseFilterLanes& group, int lane) noexc
 
 void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) noexcept
 {
+    // Nothing retunes the partials within the stretch (the grain is still).
+    std::array<BandLimitedOscillator::Stretch, numPartials> stretches {};
+    std::array<float, numPartials> gains {};
+    int playing = 0;
+    for (int k = 0; k < numPartials; ++k)
+        if (auto& partial = partials[(size_t) k])
+        {
+            stretches[(size_t) playing] = partial->beginStretch();
+            gains[(size_t) playing++] = partialGains[(size_t) k];
+        }
+
     for (int n = 0; n < numSamples; ++n)
     {
         amplitudeValue = amplitudeEnvelope.process();
@@ -268,14 +279,26 @@ void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) no
         float s = noiseScale * 0.11f * (float) (juce::int32) x2 * noiseLevel;
         x2 += x1;
 
-        for (int k = 0; k < numPartials; ++k)
-            if (auto& partial = partials[(size_t) k])
-                s += partial->getNextSample() * partialGains[(size_t) k];
+        if (playing == numPartials)
+        {
+            for (int k = 0; k < numPartials; ++k)
+                s += stretches[(size_t) k].next() * gains[(size_t) k];
+        }
+        else
+        {
+            for (int k = 0; k < playing; ++k)
+                s += stretches[(size_t) k].next() * gains[(size_t) k];
+        }
 
         group.input[n][lane] = (double) s;
         group.gain[n][lane] = level * amplitudeValue;
         group.active[n][lane] = -1;
     }
+
+    playing = 0;
+    for (auto& partial : partials)
+        if (partial != nullptr)
+            partial->endStretch (stretches[(size_t) playing++]);
 }
 
 void NoiseVoice::renderSounding (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept

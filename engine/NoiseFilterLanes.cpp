@@ -23,6 +23,23 @@ constexpr bool useAvx2 = false;
 
 void detail::filterNoiseLanesBaseline (NoiseFilterLanes& group, int numSamples) noexcept { runNoiseFilterLanes (group, numSamples); }
 
+void detail::addNoisePartialLanesBaseline (NoiseFilterLanes& group, int numSamples) noexcept
+{
+    runNoisePartialLanes (group, numSamples);
+}
+
+void addNoisePartialLanes (NoiseFilterLanes& group, int numSamples) noexcept
+{
+#if VEMO_AVX2_KERNEL
+    if (useAvx2)
+    {
+        detail::addNoisePartialLanesAvx2 (group, numSamples);
+        return;
+    }
+#endif
+    detail::addNoisePartialLanesBaseline (group, numSamples);
+}
+
 void filterNoiseLanes (NoiseFilterLanes& group, int numSamples) noexcept
 {
 #if VEMO_AVX2_KERNEL

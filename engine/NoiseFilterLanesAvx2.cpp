@@ -5,4 +5,5 @@
 namespace vornik
 {
 void detail::filterNoiseLanesAvx2 (NoiseFilterLanes& group, int numSamples) noexcept { runNoiseFilterLanes (group, numSamples); }
+void detail::addNoisePartialLanesAvx2 (NoiseFilterLanes& group, int numSamples) noexcept { runNoisePartialLanes (group, numSamples); }
 } // namespace vornik

@@ -51,6 +51,75 @@ struct LaneBiquad
     }
 };
 
+// The oscillator's wrap of a phase into [0, 1), for the rare phase the step leaves outside.
+double wrappedPhase (double p) noexcept
+{
+    if (p >= 0.0 && p < 1.0)
+        return p;
+    p -= __builtin_floor (p);
+    if (! (p >= 0.0 && p < 1.0))
+        p = 0.0;
+    return p;
+}
+
+void runNoisePartialLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept
+{
+    const DoubleLanes zero {}, one { 1.0, 1.0, 1.0, 1.0 };
+    const IntLanes intOne { 1, 1, 1, 1 };
+
+    for (int k = 0; k < vornik::NoiseFilterLanes::partials; ++k)
+    {
+        DoubleLanes phase, increment;
+        FloatLanes gain;
+        IntLanes length;
+        std::memcpy (&phase, g.partialPhase[k], sizeof (phase));
+        std::memcpy (&increment, g.partialIncrement[k], sizeof (increment));
+        std::memcpy (&gain, g.partialGain[k], sizeof (gain));
+        std::memcpy (&length, g.partialLength[k], sizeof (length));
+        const DoubleLanes lengthAsDouble = __builtin_convertvector (length, DoubleLanes);
+        const float* const* tables = g.partialTable[k];
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            MaskLanes active;
+            FloatLanes sum;
+            std::memcpy (&active, g.active[n], sizeof (active));
+            std::memcpy (&sum, g.sum[n], sizeof (sum));
+
+            DoubleLanes stepped = phase + increment;
+            stepped = stepped >= one ? stepped - one : stepped;
+            const MaskLanes inside = (stepped >= zero) & (stepped < one);
+            for (int lane = 0; lane < 4; ++lane)
+                if (! inside[lane])
+                    stepped[lane] = wrappedPhase (stepped[lane]);
+            phase = active ? stepped : phase;
+
+            const DoubleLanes x = lengthAsDouble * phase;
+            IntLanes index = __builtin_convertvector (x, IntLanes);
+            index = index >= length ? length - intOne : index;
+            FloatLanes s0 {}, s1 {};
+            for (int lane = 0; lane < 4; ++lane)
+                if (const float* t = tables[lane])
+                {
+                    const int i = index[lane];
+                    s0[lane] = t[i];
+                    s1[lane] = i + 1 < length[lane] ? t[i + 1] : s0[lane];
+                }
+            const FloatLanes fraction = __builtin_convertvector (x - __builtin_convertvector (index, DoubleLanes), FloatLanes);
+            const FloatLanes value = s0 + (s1 - s0) * fraction;
+            const FloatLanes added = sum + value * gain;
+            const IntLanes sounding = __builtin_convertvector (active, IntLanes);
+            sum = sounding ? added : sum;
+            std::memcpy (g.sum[n], &sum, sizeof (sum));
+        }
+        std::memcpy (g.partialPhase[k], &phase, sizeof (phase));
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+        for (int lane = 0; lane < 4; ++lane)
+            g.input[n][lane] = (double) g.sum[n][lane];
+}
+
 void runNoiseFilterLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept
 {
     LaneBiquad highPass (g.highPass, g.highPassState);

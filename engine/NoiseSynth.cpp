@@ -241,27 +241,32 @@ void NoiseVoice::loadFilterLane (NoiseFilterLanes& group, int lane) const noexce
     };
     fill (highPass, group.highPass, group.highPassState);
     fill (lowPass, group.lowPass, group.lowPassState);
+
+    // Nothing retunes the partials while they play in the lanes (the grain is still).
+    for (int k = 0; k < numPartials; ++k)
+    {
+        const auto& partial = partials[(size_t) k];
+        const auto stretch = partial != nullptr ? partial->beginStretch() : BandLimitedOscillator::Stretch { 0.0, 0.0, nullptr, 0 };
+        group.partialPhase[k][lane] = stretch.phase;
+        group.partialIncrement[k][lane] = stretch.increment;
+        group.partialTable[k][lane] = stretch.samples;
+        group.partialLength[k][lane] = stretch.length;
+        group.partialGain[k][lane] = partial != nullptr ? partialGains[(size_t) k] : 0.0f;
+    }
 }
 
 void NoiseVoice::storeFilterLane (const NoiseFilterLanes& group, int lane) noexcept
 {
     highPass.setState (group.highPassState[0][lane], group.highPassState[1][lane]);
     lowPass.setState (group.lowPassState[0][lane], group.lowPassState[1][lane]);
+
+    for (int k = 0; k < numPartials; ++k)
+        if (auto& partial = partials[(size_t) k])
+            partial->setPhase (group.partialPhase[k][lane]);
 }
 
 void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) noexcept
 {
-    // Nothing retunes the partials within the stretch (the grain is still).
-    std::array<BandLimitedOscillator::Stretch, numPartials> stretches {};
-    std::array<float, numPartials> gains {};
-    int playing = 0;
-    for (int k = 0; k < numPartials; ++k)
-        if (auto& partial = partials[(size_t) k])
-        {
-            stretches[(size_t) playing] = partial->beginStretch();
-            gains[(size_t) playing++] = partialGains[(size_t) k];
-        }
-
     for (int n = 0; n < numSamples; ++n)
     {
         amplitudeValue = amplitudeEnvelope.process();
@@ -269,36 +274,18 @@ void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) no
 
         if (amplitudeValue <= 1.0e-6f)
         {
-            group.input[n][lane] = 0.0;
+            group.sum[n][lane] = 0.0f;
             group.gain[n][lane] = 0.0f;
             group.active[n][lane] = 0;
             continue;
         }
 
         x1 ^= x2;
-        float s = noiseScale * 0.11f * (float) (juce::int32) x2 * noiseLevel;
+        group.sum[n][lane] = noiseScale * 0.11f * (float) (juce::int32) x2 * noiseLevel;
         x2 += x1;
-
-        if (playing == numPartials)
-        {
-            for (int k = 0; k < numPartials; ++k)
-                s += stretches[(size_t) k].next() * gains[(size_t) k];
-        }
-        else
-        {
-            for (int k = 0; k < playing; ++k)
-                s += stretches[(size_t) k].next() * gains[(size_t) k];
-        }
-
-        group.input[n][lane] = (double) s;
         group.gain[n][lane] = level * amplitudeValue;
         group.active[n][lane] = -1;
     }
-
-    playing = 0;
-    for (auto& partial : partials)
-        if (partial != nullptr)
-            partial->endStretch (stretches[(size_t) playing++]);
 }
 
 void NoiseVoice::renderSounding (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept
@@ -389,8 +376,17 @@ void NoiseSynth::renderInLanes (juce::AudioBuffer<float>& output, int startSampl
         for (auto* state : { &g.highPassState, &g.lowPassState })
             for (auto& row : *state)
                 row[lane] = 0.0;
+        for (int k = 0; k < NoiseFilterLanes::partials; ++k)
+        {
+            g.partialPhase[k][lane] = 0.0;
+            g.partialIncrement[k][lane] = 0.0;
+            g.partialTable[k][lane] = nullptr;
+            g.partialLength[k][lane] = 0;
+            g.partialGain[k][lane] = 0.0f;
+        }
         for (int n = 0; n < NoiseFilterLanes::maxSamples; ++n)
         {
+            g.sum[n][lane] = 0.0f;
             g.input[n][lane] = 0.0;
             g.gain[n][lane] = 0.0f;
             g.active[n][lane] = 0;
@@ -403,6 +399,7 @@ void NoiseSynth::renderInLanes (juce::AudioBuffer<float>& output, int startSampl
         const int chunk = juce::jmin (NoiseFilterLanes::maxSamples, numSamples - done);
         for (int lane = 0; lane < count; ++lane)
             group[lane]->fillLane (g, lane, chunk);
+        addNoisePartialLanes (g, chunk);
         filterNoiseLanes (g, chunk);
 
         for (int channel = 0; channel < numChannels; ++channel)

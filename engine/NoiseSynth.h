@@ -28,6 +28,7 @@ class NoiseVoice : public juce::SynthesiserVoice
 {
 public:
     static constexpr int numPartials = 6;
+    static_assert (numPartials == NoiseFilterLanes::partials, "the lanes carry every partial");
 
     NoiseVoice();
     ~NoiseVoice() override;
@@ -92,8 +93,9 @@ public:
     void applyPendingSpread() noexcept;
     void rest() noexcept;
     bool canJoinLanes() noexcept;
+    // The partials' and filters' state goes into the lane, and back after the block.
     void loadFilterLane (NoiseFilterLanes& group, int lane) const noexcept;
-    // Everything before the filters, for numSamples (at most the group's maxSamples).
+    // The envelopes and the noise, for numSamples (at most the group's maxSamples).
     void fillLane (NoiseFilterLanes& group, int lane, int numSamples) noexcept;
     void storeFilterLane (const NoiseFilterLanes& group, int lane) noexcept;
     // After the block: a stopped voice that has faded lets go of its note.

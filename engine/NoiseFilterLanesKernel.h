@@ -62,62 +62,81 @@ double wrappedPhase (double p) noexcept
     return p;
 }
 
+// What a lane without a table reads: a table of one zero, plus the repeated first sample.
+const float silentTable[2] = { 0.0f, 0.0f };
+
+struct LanePartial
+{
+    DoubleLanes phase, increment, length;
+    IntLanes intLength;
+    FloatLanes gain;
+    const float* tables[4];
+};
+
 void runNoisePartialLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept
 {
+    constexpr int partials = vornik::NoiseFilterLanes::partials;
     const DoubleLanes zero {}, one { 1.0, 1.0, 1.0, 1.0 };
     const IntLanes intOne { 1, 1, 1, 1 };
 
-    for (int k = 0; k < vornik::NoiseFilterLanes::partials; ++k)
+    LanePartial p[partials];
+    for (int k = 0; k < partials; ++k)
     {
-        DoubleLanes phase, increment;
-        FloatLanes gain;
-        IntLanes length;
-        std::memcpy (&phase, g.partialPhase[k], sizeof (phase));
-        std::memcpy (&increment, g.partialIncrement[k], sizeof (increment));
-        std::memcpy (&gain, g.partialGain[k], sizeof (gain));
-        std::memcpy (&length, g.partialLength[k], sizeof (length));
-        const DoubleLanes lengthAsDouble = __builtin_convertvector (length, DoubleLanes);
-        const float* const* tables = g.partialTable[k];
-
-        for (int n = 0; n < numSamples; ++n)
+        std::memcpy (&p[k].phase, g.partialPhase[k], sizeof (p[k].phase));
+        std::memcpy (&p[k].increment, g.partialIncrement[k], sizeof (p[k].increment));
+        std::memcpy (&p[k].gain, g.partialGain[k], sizeof (p[k].gain));
+        for (int lane = 0; lane < 4; ++lane)
         {
-            MaskLanes active;
-            FloatLanes sum;
-            std::memcpy (&active, g.active[n], sizeof (active));
-            std::memcpy (&sum, g.sum[n], sizeof (sum));
-
-            DoubleLanes stepped = phase + increment;
-            stepped = stepped >= one ? stepped - one : stepped;
-            const MaskLanes inside = (stepped >= zero) & (stepped < one);
-            for (int lane = 0; lane < 4; ++lane)
-                if (! inside[lane])
-                    stepped[lane] = wrappedPhase (stepped[lane]);
-            phase = active ? stepped : phase;
-
-            const DoubleLanes x = lengthAsDouble * phase;
-            IntLanes index = __builtin_convertvector (x, IntLanes);
-            index = index >= length ? length - intOne : index;
-            FloatLanes s0 {}, s1 {};
-            for (int lane = 0; lane < 4; ++lane)
-                if (const float* t = tables[lane])
-                {
-                    const int i = index[lane];
-                    s0[lane] = t[i];
-                    s1[lane] = i + 1 < length[lane] ? t[i + 1] : s0[lane];
-                }
-            const FloatLanes fraction = __builtin_convertvector (x - __builtin_convertvector (index, DoubleLanes), FloatLanes);
-            const FloatLanes value = s0 + (s1 - s0) * fraction;
-            const FloatLanes added = sum + value * gain;
-            const IntLanes sounding = __builtin_convertvector (active, IntLanes);
-            sum = sounding ? added : sum;
-            std::memcpy (g.sum[n], &sum, sizeof (sum));
+            const bool hasTable = g.partialTable[k][lane] != nullptr && g.partialLength[k][lane] > 0;
+            p[k].tables[lane] = hasTable ? g.partialTable[k][lane] : silentTable;
+            p[k].intLength[lane] = hasTable ? g.partialLength[k][lane] : 1;
         }
-        std::memcpy (g.partialPhase[k], &phase, sizeof (phase));
+        p[k].length = __builtin_convertvector (p[k].intLength, DoubleLanes);
     }
 
     for (int n = 0; n < numSamples; ++n)
-        for (int lane = 0; lane < 4; ++lane)
-            g.input[n][lane] = (double) g.sum[n][lane];
+    {
+        MaskLanes active;
+        FloatLanes sum;
+        std::memcpy (&active, g.active[n], sizeof (active));
+        std::memcpy (&sum, g.sum[n], sizeof (sum));
+        const IntLanes sounding = __builtin_convertvector (active, IntLanes);
+
+        // In the partials' order, as the voice adds them up alone.
+        for (int k = 0; k < partials; ++k)
+        {
+            auto& partial = p[k];
+            DoubleLanes stepped = partial.phase + partial.increment;
+            stepped = stepped >= one ? stepped - one : stepped;
+            const MaskLanes outside = (stepped < zero) | (stepped >= one) | (stepped != stepped);
+            if ((outside[0] | outside[1] | outside[2] | outside[3]) != 0)
+                for (int lane = 0; lane < 4; ++lane)
+                    stepped[lane] = wrappedPhase (stepped[lane]);
+            partial.phase = active ? stepped : partial.phase;
+
+            const DoubleLanes x = partial.length * partial.phase;
+            IntLanes index = __builtin_convertvector (x, IntLanes);
+            index = index >= partial.intLength ? partial.intLength - intOne : index;
+            // A table holds one sample more than its length (the first again), so the
+            // second read is always inside it; past the end the first read is used.
+            const FloatLanes s0 { partial.tables[0][index[0]], partial.tables[1][index[1]], partial.tables[2][index[2]],
+                                  partial.tables[3][index[3]] };
+            const FloatLanes next { partial.tables[0][index[0] + 1], partial.tables[1][index[1] + 1],
+                                    partial.tables[2][index[2] + 1], partial.tables[3][index[3] + 1] };
+            const FloatLanes s1 = index + intOne < partial.intLength ? next : s0;
+            const FloatLanes fraction = __builtin_convertvector (x - __builtin_convertvector (index, DoubleLanes), FloatLanes);
+            const FloatLanes value = s0 + (s1 - s0) * fraction;
+            const FloatLanes added = sum + value * partial.gain;
+            sum = sounding ? added : sum;
+        }
+
+        std::memcpy (g.sum[n], &sum, sizeof (sum));
+        const DoubleLanes input = __builtin_convertvector (sum, DoubleLanes);
+        std::memcpy (g.input[n], &input, sizeof (input));
+    }
+
+    for (int k = 0; k < partials; ++k)
+        std::memcpy (g.partialPhase[k], &p[k].phase, sizeof (p[k].phase));
 }
 
 void runNoiseFilterLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept

@@ -2,12 +2,15 @@
 // voice's own filters give, in every instruction set this processor can run.
 #include <gtest/gtest.h>
 
+#include "BandLimitedOscillator.h"
 #include "BiquadFilter.h"
 #include "NoiseFilterLanes.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -123,4 +126,92 @@ TEST (NoiseFilterLanes, AFilterGlidingToANewFrequencyDoesNotHoldSteady)
     for (int n = 0; n < 480; ++n)
         filter.processSample (0.0);
     EXPECT_TRUE (filter.holdsSteady()) << "the glide is over";
+}
+
+namespace
+{
+struct PartialKernelCase
+{
+    const char* name;
+    std::function<bool()> available;
+    void (*run) (vornik::NoiseFilterLanes&, int) noexcept;
+};
+
+std::vector<PartialKernelCase> partialKernelCases()
+{
+    return {
+        { "baseline", [] { return true; }, vornik::detail::addNoisePartialLanesBaseline },
+        { "avx2", [] { return juce::String (vornik::noiseLanesInstructionSet()) == "avx2"; },
+          vornik::detail::addNoisePartialLanesAvx2 },
+        { "dispatched", [] { return true; }, vornik::addNoisePartialLanes },
+    };
+}
+} // namespace
+
+// Three voices' partials (the fourth lane empty, one partial without tables) played in the
+// lanes sum up exactly as each voice's own oscillators do, skipped samples included.
+TEST (NoiseFilterLanes, PartialsInTheLanesMatchTheOscillatorsPlayedAlone)
+{
+    constexpr int lanesUsed = 3;
+    constexpr int partials = vornik::NoiseFilterLanes::partials;
+    std::array<double, BandLimitedOscillator::cycleLength> square {};
+    for (int i = 0; i < BandLimitedOscillator::cycleLength; ++i)
+        square[(size_t) i] = i < BandLimitedOscillator::cycleLength / 2 ? 1.0 : -1.0;
+    BandLimitedOscillator tables;
+    tables.buildFromCycle (square.data());
+
+    for (const auto& kernel : partialKernelCases())
+    {
+        if (! kernel.available())
+            continue;
+        SCOPED_TRACE (kernel.name);
+
+        std::vector<std::unique_ptr<BandLimitedOscillator>> oscillators;
+        auto group = std::make_unique<vornik::NoiseFilterLanes>();
+        *group = {};
+        juce::Random random (7);
+        for (int lane = 0; lane < lanesUsed; ++lane)
+            for (int k = 0; k < partials; ++k)
+            {
+                auto oscillator = std::make_unique<BandLimitedOscillator>();
+                if (! (lane == 1 && k == 4))
+                    oscillator->shareTablesOf (tables);
+                oscillator->setIncrement ((325.0 + 40.0 * k + 300.0 * lane) / 48000.0);
+                oscillator->setPhase (random.nextDouble());
+                const auto stretch = oscillator->beginStretch();
+                group->partialPhase[k][lane] = stretch.phase;
+                group->partialIncrement[k][lane] = stretch.increment;
+                group->partialTable[k][lane] = stretch.samples;
+                group->partialLength[k][lane] = stretch.length;
+                group->partialGain[k][lane] = 0.5f + 0.1f * (float) k;
+                oscillators.push_back (std::move (oscillator));
+            }
+
+        const int numSamples = vornik::NoiseFilterLanes::maxSamples;
+        std::vector<float> expected ((size_t) (numSamples * lanesUsed), 0.0f);
+        for (int n = 0; n < numSamples; ++n)
+            for (int lane = 0; lane < lanesUsed; ++lane)
+            {
+                const bool active = random.nextInt (4) != 0;
+                float s = random.nextFloat() * 0.1f - 0.05f;
+                group->sum[n][lane] = s;
+                group->active[n][lane] = active ? -1 : 0;
+                if (active)
+                    for (int k = 0; k < partials; ++k)
+                        s += oscillators[(size_t) (lane * partials + k)]->getNextSample() * group->partialGain[k][lane];
+                expected[(size_t) (n * lanesUsed + lane)] = s;
+            }
+
+        kernel.run (*group, numSamples);
+
+        for (int n = 0; n < numSamples; ++n)
+            for (int lane = 0; lane < lanesUsed; ++lane)
+            {
+                ASSERT_EQ (group->sum[n][lane], expected[(size_t) (n * lanesUsed + lane)]) << "sample " << n << " lane " << lane;
+                ASSERT_EQ (group->input[n][lane], (double) expected[(size_t) (n * lanesUsed + lane)]);
+            }
+        for (int lane = 0; lane < lanesUsed; ++lane)
+            for (int k = 0; k < partials; ++k)
+                EXPECT_EQ (group->partialPhase[k][lane], oscillators[(size_t) (lane * partials + k)]->getPhase());
+    }
 }

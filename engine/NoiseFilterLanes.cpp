@@ -28,28 +28,25 @@ void detail::addNoisePartialLanesBaseline (NoiseFilterLanes& group, int numSampl
     runNoisePartialLanes (group, numSamples);
 }
 
+namespace
+{
+using LanesKernel = void (*) (NoiseFilterLanes&, int) noexcept;
+
+// Without the AVX2 build its kernels are the baseline ones under their names.
+void runKernelFor (LanesKernel avx2, LanesKernel baseline, NoiseFilterLanes& group, int numSamples) noexcept
+{
+    (useAvx2 ? avx2 : baseline) (group, numSamples);
+}
+} // namespace
+
 void addNoisePartialLanes (NoiseFilterLanes& group, int numSamples) noexcept
 {
-#if VEMO_AVX2_KERNEL
-    if (useAvx2)
-    {
-        detail::addNoisePartialLanesAvx2 (group, numSamples);
-        return;
-    }
-#endif
-    detail::addNoisePartialLanesBaseline (group, numSamples);
+    runKernelFor (detail::addNoisePartialLanesAvx2, detail::addNoisePartialLanesBaseline, group, numSamples);
 }
 
 void filterNoiseLanes (NoiseFilterLanes& group, int numSamples) noexcept
 {
-#if VEMO_AVX2_KERNEL
-    if (useAvx2)
-    {
-        detail::filterNoiseLanesAvx2 (group, numSamples);
-        return;
-    }
-#endif
-    detail::filterNoiseLanesBaseline (group, numSamples);
+    runKernelFor (detail::filterNoiseLanesAvx2, detail::filterNoiseLanesBaseline, group, numSamples);
 }
 
 const char* noiseLanesInstructionSet() noexcept { return useAvx2 ? "avx2" : "baseline"; }

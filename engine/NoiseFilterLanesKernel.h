@@ -3,7 +3,11 @@
 // The filter kernel behind NoiseFilterLanes, compiled once per instruction set: each
 // NoiseFilterLanes*.cpp includes it with its own flags. Everything here has internal
 // linkage and calls no shared inline function, so that no code built for AVX2 can be
-// picked by the linker for a caller on a processor without it.
+// picked by the linker for a caller on a processor without it. The vectors are the
+// compiler's own vector types: the same source becomes SSE2 or AVX2 code with the flags
+// of the file that includes it. The framework's SIMD register class would need its DSP
+// module, and its inline members, compiled with two sets of flags, are the very
+// functions the linker may merge across the two builds.
 #include "NoiseFilterLanes.h"
 
 #include <cstring>

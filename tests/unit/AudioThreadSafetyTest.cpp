@@ -195,6 +195,16 @@ std::unique_ptr<VemoProcessor> preparedProcessor (int blockSize)
     return processor;
 }
 
+// Long samples in the given slots, both of which play (sample mode 0).
+std::unique_ptr<VemoProcessor> processorWithLongSamples (int blockSize, std::initializer_list<int> slots)
+{
+    auto processor = preparedProcessor (blockSize);
+    processor->sampleMode = 0;
+    for (int slot : slots)
+        if (! processor->loadSampleIntoSlot (RenderScenarios::longSampleFile (slot).getFullPathName(), slot))
+            return nullptr;
+    return processor;
+}
 } // namespace
 
 // A host restores states, loads presets and samples while its audio thread runs: every
@@ -203,11 +213,9 @@ std::unique_ptr<VemoProcessor> preparedProcessor (int blockSize)
 TEST (AudioThreadWaits, NoneLongWhileStatesPresetsAndSamplesWithTwoLongFilesLoad)
 {
     constexpr int blockSize = 128;
-    auto processor = preparedProcessor (blockSize);
+    auto processor = processorWithLongSamples (blockSize, { 0, 1 });
+    ASSERT_NE (processor, nullptr);
     auto& p = *processor;
-    p.sampleMode = 0;
-    ASSERT_TRUE (p.loadSampleIntoSlot (RenderScenarios::longSampleFile (0).getFullPathName(), 0));
-    ASSERT_TRUE (p.loadSampleIntoSlot (RenderScenarios::longSampleFile (1).getFullPathName(), 1));
     juce::MemoryBlock state;
     p.getStateInformation (state);
     const auto preset = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("two-long-samples.qxp");
@@ -255,10 +263,9 @@ TEST (AudioThreadWaits, NoneLongWhileStatesPresetsAndSamplesWithTwoLongFilesLoad
 TEST (AudioThreadSafetySampleSwap, ReplacedSampleIsNotFreedByItsLastVoice)
 {
     constexpr int blockSize = 128;
-    auto processor = preparedProcessor (blockSize);
+    auto processor = processorWithLongSamples (blockSize, { 0 });
+    ASSERT_NE (processor, nullptr);
     auto& p = *processor;
-    p.sampleMode = 0;
-    ASSERT_TRUE (p.loadSampleIntoSlot (RenderScenarios::longSampleFile (0).getFullPathName(), 0));
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);

@@ -1,5 +1,6 @@
-// The side-by-side filters of the noise voices give, lane for lane, exactly what each
-// voice's own filters give, in every instruction set this processor can run.
+// The side-by-side partials and filters of the noise voices give, lane for lane, exactly
+// what each voice's own oscillators and filters give, in every instruction set this
+// processor can run.
 #include <gtest/gtest.h>
 
 #include "BandLimitedOscillator.h"
@@ -22,13 +23,15 @@ struct KernelCase
     void (*run) (vornik::NoiseFilterLanes&, int) noexcept;
 };
 
-std::vector<KernelCase> kernelCases()
+using Kernel = void (*) (vornik::NoiseFilterLanes&, int) noexcept;
+
+// Each build of a kernel this processor can run, and the one the dispatch picks.
+std::vector<KernelCase> kernelCases (Kernel baseline, Kernel avx2, Kernel dispatched)
 {
     return {
-        { "baseline", [] { return true; }, vornik::detail::filterNoiseLanesBaseline },
-        { "avx2", [] { return juce::String (vornik::noiseLanesInstructionSet()) == "avx2"; },
-          vornik::detail::filterNoiseLanesAvx2 },
-        { "dispatched", [] { return true; }, vornik::filterNoiseLanes },
+        { "baseline", [] { return true; }, baseline },
+        { "avx2", [] { return juce::String (vornik::noiseLanesInstructionSet()) == "avx2"; }, avx2 },
+        { "dispatched", [] { return true; }, dispatched },
     };
 }
 
@@ -46,7 +49,8 @@ TEST (NoiseFilterLanes, EveryLaneMatchesTheScalarFiltersExactly)
 {
     constexpr double rate = 48000.0;
     constexpr int lanesUsed = 3; // the fourth lane stays empty, as in a group of three voices
-    for (const auto& kernel : kernelCases())
+    for (const auto& kernel : kernelCases (vornik::detail::filterNoiseLanesBaseline, vornik::detail::filterNoiseLanesAvx2,
+                                           vornik::filterNoiseLanes))
     {
         if (! kernel.available())
             continue;
@@ -128,26 +132,6 @@ TEST (NoiseFilterLanes, AFilterGlidingToANewFrequencyDoesNotHoldSteady)
     EXPECT_TRUE (filter.holdsSteady()) << "the glide is over";
 }
 
-namespace
-{
-struct PartialKernelCase
-{
-    const char* name;
-    std::function<bool()> available;
-    void (*run) (vornik::NoiseFilterLanes&, int) noexcept;
-};
-
-std::vector<PartialKernelCase> partialKernelCases()
-{
-    return {
-        { "baseline", [] { return true; }, vornik::detail::addNoisePartialLanesBaseline },
-        { "avx2", [] { return juce::String (vornik::noiseLanesInstructionSet()) == "avx2"; },
-          vornik::detail::addNoisePartialLanesAvx2 },
-        { "dispatched", [] { return true; }, vornik::addNoisePartialLanes },
-    };
-}
-} // namespace
-
 // Three voices' partials (the fourth lane empty, one partial without tables) played in the
 // lanes sum up exactly as each voice's own oscillators do, skipped samples included.
 TEST (NoiseFilterLanes, PartialsInTheLanesMatchTheOscillatorsPlayedAlone)
@@ -160,7 +144,8 @@ TEST (NoiseFilterLanes, PartialsInTheLanesMatchTheOscillatorsPlayedAlone)
     BandLimitedOscillator tables;
     tables.buildFromCycle (square.data());
 
-    for (const auto& kernel : partialKernelCases())
+    for (const auto& kernel : kernelCases (vornik::detail::addNoisePartialLanesBaseline, vornik::detail::addNoisePartialLanesAvx2,
+                                           vornik::addNoisePartialLanes))
     {
         if (! kernel.available())
             continue;

@@ -4,17 +4,13 @@ namespace vornik
 {
 namespace
 {
+#if VEMO_AVX2_KERNEL
 bool processorHasAvx2() noexcept
 {
-#if VEMO_AVX2_KERNEL
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") != 0;
-#else
-    return false;
-#endif
 }
 
-#if VEMO_AVX2_KERNEL
 const bool useAvx2 = processorHasAvx2();
 #else
 constexpr bool useAvx2 = false;

@@ -67,6 +67,22 @@ public:
     // Audio thread: advances the phase and returns the interpolated table value.
     float getNextSample() noexcept;
 
+    // The oscillator's playing state held in a few plain values, for a caller that plays
+    // many samples at a stretch with no retuning between them: it steps like
+    // getNextSample without reloading the increment and the table each time. The phase
+    // goes back with endStretch.
+    struct Stretch
+    {
+        double phase;
+        double increment;
+        const float* samples; // null when there is no table: the oscillator plays 0
+        int length;
+
+        float next() noexcept;
+    };
+    Stretch beginStretch() const noexcept;
+    void endStretch (const Stretch& stretch) noexcept { phase = stretch.phase; }
+
     // Phase in cycles, always kept in [0, 1).
     double getPhase() const noexcept { return phase; }
     void setPhase (double newPhase) noexcept { phase = wrapPhase (newPhase); }
@@ -130,18 +146,31 @@ inline void BandLimitedOscillator::advancePhase() noexcept
     phase = wrapPhase (p);
 }
 
-inline float BandLimitedOscillator::getNextSample() noexcept
+inline BandLimitedOscillator::Stretch BandLimitedOscillator::beginStretch() const noexcept
 {
-    advancePhase();
-
+    Stretch stretch { phase, phaseIncrement.load (std::memory_order_relaxed), nullptr, 0 };
     const int index = currentTable.load (std::memory_order_relaxed);
-    if (index < 0 || index >= tableCount())
+    if (index >= 0 && index < tableCount())
+    {
+        stretch.samples = table (index).samples.get();
+        stretch.length = table (index).length;
+    }
+    return stretch;
+}
+
+// The step and the interpolation every playing path shares.
+inline float BandLimitedOscillator::Stretch::next() noexcept
+{
+    double p = phase + increment;
+    if (p >= 1.0)
+        p -= 1.0;
+    phase = wrapPhase (p);
+
+    if (samples == nullptr)
         return 0.0f;
 
-    const Table& played = table (index);
-    const int n = played.length;
-    const float* t = played.samples.get();
-
+    const int n = length;
+    const float* t = samples;
     const double x = n * phase;
     int i = (int) x;
     if (i >= n) // phase is below 1, so only conceivable through rounding
@@ -150,4 +179,12 @@ inline float BandLimitedOscillator::getNextSample() noexcept
     const float s0 = t[i];
     const float s1 = i + 1 < n ? t[i + 1] : s0;
     return s0 + (s1 - s0) * (float) (x - i);
+}
+
+inline float BandLimitedOscillator::getNextSample() noexcept
+{
+    auto stretch = beginStretch();
+    const float value = stretch.next();
+    endStretch (stretch);
+    return value;
 }

@@ -101,6 +101,14 @@ void BiquadFilter::updateCoefficients() noexcept
     b2 = (1.0 - k / q + kk) * norm;
 }
 
+bool BiquadFilter::holdsSteady() noexcept
+{
+    frequencyRamp.pickUpTarget();
+    qRamp.pickUpTarget();
+    return ! typeChanged.load (std::memory_order_relaxed) && ! frequencyRamp.isSmoothing() && ! qRamp.isSmoothing()
+           && frequencyRamp.getCurrentValue() == rampedFrequency && qRamp.getCurrentValue() == rampedQ;
+}
+
 double BiquadFilter::processSample (double x) noexcept
 {
     frequencyRamp.pickUpTarget();

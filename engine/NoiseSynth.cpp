@@ -205,14 +205,86 @@ void NoiseVoice::renderWithLfo (juce::AudioBuffer<float>& output, int startSampl
 
     // Stepping the envelopes would change nothing and every sample would be skipped.
     if (isResting())
-        amplitudeValue = amplitudeEnvelope.getOutput();
+        rest();
     else
         renderSounding (output, startSample, numSamples, lfoValues);
 
+    finishBlock();
+}
+
+void NoiseVoice::rest() noexcept { amplitudeValue = amplitudeEnvelope.getOutput(); }
+
+void NoiseVoice::finishBlock() noexcept
+{
     if (stopped && amplitudeValue < 1.0e-6f)
     {
         clearCurrentNote();
         stopped = false;
+    }
+}
+
+bool NoiseVoice::canJoinLanes() noexcept
+{
+    // A moving grain retunes the partials within the block; the voice renders alone then.
+    return ! (grainLfoAmount.load (std::memory_order_relaxed) > 0.0f) && highPass.holdsSteady() && lowPass.holdsSteady();
+}
+
+void NoiseVoice::loadFilterLane (NoiseFilterLanes& group, int lane) const noexcept
+{
+    const auto fill = [lane] (const BiquadFilter& filter, double (&coefficients)[5][NoiseFilterLanes::lanes],
+                              double (&state)[2][NoiseFilterLanes::lanes]) {
+        const auto c = filter.getCoefficients();
+        const double values[5] = { c.a0, c.a1, c.a2, c.b1, c.b2 };
+        for (int k = 0; k < 5; ++k)
+            coefficients[k][lane] = values[k];
+        filter.getState (state[0][lane], state[1][lane]);
+    };
+    fill (highPass, group.highPass, group.highPassState);
+    fill (lowPass, group.lowPass, group.lowPassState);
+
+    // Nothing retunes the partials while they play in the lanes (the grain is still).
+    for (int k = 0; k < numPartials; ++k)
+    {
+        const auto& partial = partials[(size_t) k];
+        const auto stretch = partial != nullptr ? partial->beginStretch() : BandLimitedOscillator::Stretch { 0.0, 0.0, nullptr, 0 };
+        group.partialPhase[k][lane] = stretch.phase;
+        group.partialIncrement[k][lane] = stretch.increment;
+        group.partialTable[k][lane] = stretch.samples;
+        group.partialLength[k][lane] = stretch.length;
+        group.partialGain[k][lane] = partial != nullptr ? partialGains[(size_t) k] : 0.0f;
+    }
+}
+
+void NoiseVoice::storeFilterLane (const NoiseFilterLanes& group, int lane) noexcept
+{
+    highPass.setState (group.highPassState[0][lane], group.highPassState[1][lane]);
+    lowPass.setState (group.lowPassState[0][lane], group.lowPassState[1][lane]);
+
+    for (int k = 0; k < numPartials; ++k)
+        if (auto& partial = partials[(size_t) k])
+            partial->setPhase (group.partialPhase[k][lane]);
+}
+
+void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        amplitudeValue = amplitudeEnvelope.process();
+        const float noiseLevel = noiseEnvelope.process();
+
+        if (amplitudeValue <= 1.0e-6f)
+        {
+            group.sum[n][lane] = 0.0f;
+            group.gain[n][lane] = 0.0f;
+            group.active[n][lane] = 0;
+            continue;
+        }
+
+        x1 ^= x2;
+        group.sum[n][lane] = noiseScale * 0.11f * (float) (juce::int32) x2 * noiseLevel;
+        x2 += x1;
+        group.gain[n][lane] = level * amplitudeValue;
+        group.active[n][lane] = -1;
     }
 }
 
@@ -249,11 +321,98 @@ void NoiseVoice::renderSounding (juce::AudioBuffer<float>& output, int startSamp
     }
 }
 
+NoiseSynth::NoiseSynth() : lanes (std::make_unique<NoiseFilterLanes>()) {}
+
 void NoiseSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
     const float* lfoValues = blockLfoValues != nullptr ? blockLfoValues + startSample : nullptr;
+
+    int numSounding = 0;
+    bool allJoin = voices.size() <= mostGroupedVoices;
     for (auto* voice : voices)
-        static_cast<NoiseVoice*> (voice)->renderWithLfo (output, startSample, numSamples, lfoValues);
+    {
+        auto* noiseVoice = static_cast<NoiseVoice*> (voice);
+        noiseVoice->applyPendingSpread();
+        if (noiseVoice->isResting())
+            noiseVoice->rest();
+        else if (allJoin)
+        {
+            allJoin = noiseVoice->canJoinLanes();
+            sounding[(size_t) numSounding++] = noiseVoice;
+        }
+    }
+
+    if (! allJoin)
+    {
+        // One voice alone would change the order the voices add up in: all render alone.
+        for (auto* voice : voices)
+            static_cast<NoiseVoice*> (voice)->renderWithLfo (output, startSample, numSamples, lfoValues);
+        return;
+    }
+
+    for (int first = 0; first < numSounding; first += NoiseFilterLanes::lanes)
+        renderInLanes (output, startSample, numSamples, sounding.data() + first,
+                       juce::jmin (NoiseFilterLanes::lanes, numSounding - first));
+
+    for (auto* voice : voices)
+        static_cast<NoiseVoice*> (voice)->finishBlock();
+}
+
+void NoiseSynth::renderInLanes (juce::AudioBuffer<float>& output, int startSample, int numSamples, NoiseVoice* const* group,
+                                int count) noexcept
+{
+    auto& g = *lanes;
+    for (int lane = 0; lane < NoiseFilterLanes::lanes; ++lane)
+    {
+        if (lane < count)
+        {
+            group[lane]->loadFilterLane (g, lane);
+            continue;
+        }
+        // An empty lane filters silence with no filter at all and adds nothing.
+        for (auto* coefficients : { &g.highPass, &g.lowPass })
+            for (auto& row : *coefficients)
+                row[lane] = 0.0;
+        for (auto* state : { &g.highPassState, &g.lowPassState })
+            for (auto& row : *state)
+                row[lane] = 0.0;
+        for (int k = 0; k < NoiseFilterLanes::partials; ++k)
+        {
+            g.partialPhase[k][lane] = 0.0;
+            g.partialIncrement[k][lane] = 0.0;
+            g.partialTable[k][lane] = nullptr;
+            g.partialLength[k][lane] = 0;
+            g.partialGain[k][lane] = 0.0f;
+        }
+        for (int n = 0; n < NoiseFilterLanes::maxSamples; ++n)
+        {
+            g.sum[n][lane] = 0.0f;
+            g.input[n][lane] = 0.0;
+            g.gain[n][lane] = 0.0f;
+            g.active[n][lane] = 0;
+        }
+    }
+
+    const int numChannels = output.getNumChannels();
+    for (int done = 0; done < numSamples; done += NoiseFilterLanes::maxSamples)
+    {
+        const int chunk = juce::jmin (NoiseFilterLanes::maxSamples, numSamples - done);
+        for (int lane = 0; lane < count; ++lane)
+            group[lane]->fillLane (g, lane, chunk);
+        addNoisePartialLanes (g, chunk);
+        filterNoiseLanes (g, chunk);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            float* out = output.getWritePointer (channel, startSample + done);
+            for (int n = 0; n < chunk; ++n)
+                for (int lane = 0; lane < count; ++lane)
+                    out[n] += g.output[n][lane];
+        }
+    }
+
+    for (int lane = 0; lane < count; ++lane)
+        group[lane]->storeFilterLane (g, lane);
 }
 
 } // namespace vornik

@@ -10,6 +10,7 @@
 #include "BandLimitedOscillator.h"
 #include "BiquadFilter.h"
 #include "HitSynth.h"
+#include "NoiseFilterLanes.h"
 
 namespace vornik
 {
@@ -27,6 +28,7 @@ class NoiseVoice : public juce::SynthesiserVoice
 {
 public:
     static constexpr int numPartials = 6;
+    static_assert (numPartials == NoiseFilterLanes::partials, "the lanes carry every partial");
 
     NoiseVoice();
     ~NoiseVoice() override;
@@ -85,13 +87,26 @@ public:
     // (idle or sustaining) with nothing asked of them, and the amplitude is inaudible.
     bool isResting() const noexcept;
 
+    // Rendering side by side with other voices (audio thread), each block: first
+    // applyPendingSpread; a resting voice then only rests; a sounding one may join the
+    // filter lanes when its grain is still and its filters hold steady.
+    void applyPendingSpread() noexcept;
+    void rest() noexcept;
+    bool canJoinLanes() noexcept;
+    // The partials' and filters' state goes into the lane, and back after the block.
+    void loadFilterLane (NoiseFilterLanes& group, int lane) const noexcept;
+    // The envelopes and the noise, for numSamples (at most the group's maxSamples).
+    void fillLane (NoiseFilterLanes& group, int lane, int numSamples) noexcept;
+    void storeFilterLane (const NoiseFilterLanes& group, int lane) noexcept;
+    // After the block: a stopped voice that has faded lets go of its note.
+    void finishBlock() noexcept;
+
 private:
     static constexpr float baseFrequencies[numPartials] = { 325.0f, 343.0f, 376.0f, 400.0f, 433.0f, 466.0f };
     static constexpr float resetPartialGains[numPartials] = { 0.92f, 0.7f, 0.8f, 0.77f, 0.6f, 0.5f };
 
     void renderSounding (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept;
     void retunePartials (float spreadHz) noexcept;
-    void applyPendingSpread() noexcept;
     float nextRandomFloat() noexcept;
 
     juce::Random random;
@@ -129,6 +144,8 @@ private:
 class NoiseSynth : public HitSynthOf<NoiseVoice>
 {
 public:
+    NoiseSynth();
+
     // Audio thread, before rendering: the LFO's value for each sample of the block (null
     // for none); it must hold as many values as the block has samples.
     void setBlockLfoValues (const float* values) noexcept { blockLfoValues = values; }
@@ -138,6 +155,15 @@ protected:
     using HitSynthOf<NoiseVoice>::renderVoices;
 
 private:
+    static constexpr int mostGroupedVoices = 64;
+
+    // Sounding voices go through the filters four at a time, in voice order, so that
+    // each output sample sums the voices in the order it always did.
+    void renderInLanes (juce::AudioBuffer<float>& output, int startSample, int numSamples, NoiseVoice* const* group,
+                        int count) noexcept;
+
     const float* blockLfoValues = nullptr;
+    std::unique_ptr<NoiseFilterLanes> lanes;
+    std::array<NoiseVoice*, mostGroupedVoices> sounding {};
 };
 } // namespace vornik

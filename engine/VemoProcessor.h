@@ -18,6 +18,7 @@
 #include "PlateReverb.h"
 #include "PluginNotifications.h"
 #include "RingModOscillator.h"
+#include "RetiredSounds.h"
 #include "SampleSynth.h"
 #include "StateVariableFilter.h"
 #include "VemoThread.h"
@@ -154,6 +155,9 @@ public:
     // Starts the background reload of the given slots (by default those the sample mode selects).
     void startBackgroundReload (int slotMask = -1);
     VemoThread& getSampleLoader() noexcept { return sampleLoader; }
+    // Replaced sample sounds a releasing voice still plays; they are freed off the audio thread.
+    int getNumRetiredSounds() const { return retiredSounds.getNumWaiting(); }
+    void releaseRetiredSounds() { retiredSounds.releaseUnused(); }
 
     // The file of a stored slot path has gone: ask the user to locate it (message thread).
     void askToLocateMissingSample (int slot, const juce::String& missingPath);
@@ -222,6 +226,7 @@ public:
     juce::AiffAudioFormat aiffFormat;
     std::array<std::unique_ptr<vornik::NoiseSynth>, 2> noiseSynths;
     std::array<std::unique_ptr<vornik::SampleSynth>, 2> sampleSynths;
+    vornik::RetiredSounds retiredSounds;
     std::array<std::unique_ptr<juce::AudioFormatReader>, 2> sampleReaders;
     std::array<StateVariableFilter, 2> filterStages;
 

@@ -161,7 +161,7 @@ void VemoProcessor::installDecodedSample (int slot, DecodedSample decoded)
     // The split may have moved since the file was read.
     if (auto* sound = dynamic_cast<vornik::SectionSound*> (decoded.sound.get()))
         sound->setNotes (sectionKeys (slot, noteSplit));
-    synth->clearSounds();
+    retiredSounds.retireAllSoundsOf (*synth);
     synth->addSound (decoded.sound);
 }
 
@@ -258,7 +258,7 @@ void VemoProcessor::clearSampleSlot (int slot)
     ProcessingHold hold (*this);
     setSamplePath (slot, {});
     if (auto* synth = sampleSynths[(size_t) slot].get())
-        synth->clearSounds();
+        retiredSounds.retireAllSoundsOf (*synth);
 }
 
 void VemoProcessor::setSlotParameter (int index, float value)

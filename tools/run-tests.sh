@@ -27,7 +27,7 @@ run_ctest() { # stage, build folder, ctest arguments...
   local stage=$1 build=$2
   shift 2
   local log="$build/ctest-$stage.log"
-  (cd "$build" && xvfb-run -a -s "-screen 0 1400x1200x24" ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log"
+  (cd "$build" && xvfb-run -a -s "-screen 0 1400x1200x24" ctest --output-on-failure -j "${ctest_jobs:-$jobs}" "$@") 2>&1 | tee "$log"
   local status=${PIPESTATUS[0]}
   local summary
   summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
@@ -42,6 +42,19 @@ run_ctest() { # stage, build folder, ctest arguments...
     failures+=("$stage")
     [ -z "$summary" ] && failed=$((failed + 1))
   fi
+}
+
+# Tests that open windows or menus on the display run one at a time, after the rest: all
+# tests share one X server, where a menu closes itself as soon as another test's window
+# takes the focus, and a grab of a window sees whatever window overlaps it.
+desktop_tests='Editor|KnobTest|ButtonTest|BubbleTest|VornikBox[.]|ComboBox|NotificationWindow|NotificationRows|NotificationBadge|NotificationPicture|WidgetPictures|ClapGui|TopBar|OptionsMenu|PresetBox|SettingsWindow|AboutWindow'
+
+# Runs a stage's tests: everything else in parallel, then the desktop tests one by one.
+run_ctest_desktop_last() { # stage, build folder, ctest arguments...
+  local stage=$1 build=$2
+  shift 2
+  run_ctest "$stage" "$build" "$@" -E "$desktop_tests"
+  ctest_jobs=1 run_ctest "$stage-desktop" "$build" "$@" -R "$desktop_tests"
 }
 
 checkers_dir=${VEMO_CHECKERS_DIR:-"$root/../shared/tools"}
@@ -117,7 +130,7 @@ for stage in $stages; do
       build="$root/build/tests"
       mkdir -p "$build"
       configure_and_build release "$build" -DCMAKE_BUILD_TYPE=Release \
-        && { run_ctest release "$build" -LE fuzz; run_checkers release "$build"; }
+        && { run_ctest_desktop_last release "$build" -LE fuzz; run_checkers release "$build"; }
       ;;
     asan)
       build="$root/build/asan"
@@ -127,7 +140,7 @@ for stage in $stages; do
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
       CC=clang CXX=clang++ configure_and_build asan "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           "-DVEMO_SANITIZE=address;undefined" -DVEMO_FUZZ=ON -DVEMO_BUILD_BENCH=OFF -DVEMO_FUZZ_SECONDS=30 \
-        && run_ctest asan "$build" -LE concurrency
+        && run_ctest_desktop_last asan "$build" -LE concurrency
       unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
       ;;
     tsan)

@@ -26,6 +26,7 @@ std::size_t atLeastPointerAlignment (std::size_t a) { return a < sizeof (void*) 
 
 thread_local bool auditing = false;
 thread_local std::int64_t allocations = 0;
+thread_local std::int64_t frees = 0;
 thread_local std::int64_t lockWaits = 0;
 thread_local std::int64_t longestLockWaitNs = 0;
 
@@ -41,12 +42,19 @@ void count() noexcept
     if (auditing)
         ++allocations;
 }
+
+void countFree (const void* p) noexcept
+{
+    if (auditing && p != nullptr)
+        ++frees;
+}
 } // namespace
 
 // The binary also links with --wrap for the C allocation functions, which the
 // framework's HeapBlock (AudioBuffer, MidiBuffer, Array) grows through. The operator
 // new below counts itself and takes its memory from the real functions, so an
-// allocation through new is counted once. free is not counted.
+// allocation through new is counted once. free is wrapped too: the audio thread must not
+// give back memory either (a large block goes back to the system, and that is slow).
 extern "C"
 {
 void* __real_malloc (std::size_t size);
@@ -54,6 +62,13 @@ void* __real_calloc (std::size_t count, std::size_t size);
 void* __real_realloc (void* p, std::size_t size);
 int __real_posix_memalign (void** p, std::size_t alignment, std::size_t size);
 void* __real_aligned_alloc (std::size_t alignment, std::size_t size);
+void __real_free (void* p);
+
+void __wrap_free (void* p)
+{
+    countFree (p);
+    __real_free (p);
+}
 
 void* __wrap_malloc (std::size_t size)
 {
@@ -157,11 +172,11 @@ namespace AudioThreadAudit
 {
 bool countsOperatorNew() noexcept { return VEMO_AUDIT_ALLOCATIONS != 0; }
 
-Scope::Scope() : atStart { allocations, lockWaits, 0 }
+Scope::Scope() : atStart { allocations, frees, lockWaits, 0 }
 {
     longestLockWaitNs = 0;
     auditing = true;
 }
 Scope::~Scope() { auditing = false; }
-Counts Scope::counts() const { return { allocations - atStart.allocations, lockWaits - atStart.lockWaits, longestLockWaitNs }; }
+Counts Scope::counts() const { return { allocations - atStart.allocations, frees - atStart.frees, lockWaits - atStart.lockWaits, longestLockWaitNs }; }
 } // namespace AudioThreadAudit

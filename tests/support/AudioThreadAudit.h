@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
-// Counts heap allocations and lock waits made by the current thread while an audit
+// Counts heap allocations, frees and lock waits made by the current thread while an audit
 // is open. Only the unit-test binary carries the hooks behind it.
 namespace AudioThreadAudit
 {
 struct Counts
 {
     std::int64_t allocations = 0;
+    // Blocks given back through free (operator delete too, outside ThreadSanitizer).
+    std::int64_t frees = 0;
     std::int64_t lockWaits = 0;
     // The longest of those waits, in nanoseconds.
     std::int64_t longestLockWaitNs = 0;

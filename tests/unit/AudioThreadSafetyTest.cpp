@@ -73,6 +73,7 @@ TEST_P (AudioThreadSafety, SteadyBlocksNeitherAllocateNorWait)
         counts = audit.counts();
     }
     EXPECT_EQ (counts.allocations, 0) << c.scenario.name;
+    EXPECT_EQ (counts.frees, 0) << c.scenario.name;
     EXPECT_EQ (counts.lockWaits, 0) << c.scenario.name;
 }
 
@@ -135,6 +136,7 @@ TEST (AudioThreadAuditSelfCheck, SeesEachKindOfAllocationOnce)
             counts = audit.counts();
         }
         EXPECT_EQ (counts.allocations, 1) << c.name;
+        EXPECT_EQ (counts.frees, 1) << c.name;
         EXPECT_EQ (counts.lockWaits, 0) << c.name;
     }
 }
@@ -193,6 +195,16 @@ std::unique_ptr<VemoProcessor> preparedProcessor (int blockSize)
     return processor;
 }
 
+// Long samples in the given slots, both of which play (sample mode 0).
+std::unique_ptr<VemoProcessor> processorWithLongSamples (int blockSize, std::initializer_list<int> slots)
+{
+    auto processor = preparedProcessor (blockSize);
+    processor->sampleMode = 0;
+    for (int slot : slots)
+        if (! processor->loadSampleIntoSlot (RenderScenarios::longSampleFile (slot).getFullPathName(), slot))
+            return nullptr;
+    return processor;
+}
 } // namespace
 
 // A host restores states, loads presets and samples while its audio thread runs: every
@@ -201,11 +213,9 @@ std::unique_ptr<VemoProcessor> preparedProcessor (int blockSize)
 TEST (AudioThreadWaits, NoneLongWhileStatesPresetsAndSamplesWithTwoLongFilesLoad)
 {
     constexpr int blockSize = 128;
-    auto processor = preparedProcessor (blockSize);
+    auto processor = processorWithLongSamples (blockSize, { 0, 1 });
+    ASSERT_NE (processor, nullptr);
     auto& p = *processor;
-    p.sampleMode = 0;
-    ASSERT_TRUE (p.loadSampleIntoSlot (RenderScenarios::longSampleFile (0).getFullPathName(), 0));
-    ASSERT_TRUE (p.loadSampleIntoSlot (RenderScenarios::longSampleFile (1).getFullPathName(), 1));
     juce::MemoryBlock state;
     p.getStateInformation (state);
     const auto preset = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("two-long-samples.qxp");
@@ -246,6 +256,41 @@ TEST (AudioThreadWaits, NoneLongWhileStatesPresetsAndSamplesWithTwoLongFilesLoad
 
     EXPECT_GT (blocks, 100);
     EXPECT_LT (counts.longestLockWaitNs, 100 * 1000) << counts.lockWaits << " waits";
+}
+
+// A sample replaced while a voice still plays it is freed when no voice uses it any
+// more, but never by the audio thread, whose last voice lets go of it as it fades.
+TEST (AudioThreadSafetySampleSwap, ReplacedSampleIsNotFreedByItsLastVoice)
+{
+    constexpr int blockSize = 128;
+    auto processor = processorWithLongSamples (blockSize, { 0 });
+    ASSERT_NE (processor, nullptr);
+    auto& p = *processor;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110), 0);
+    for (int block = 0; block < 40; ++block)
+    {
+        TestAudio::renderLikeAHost (p, buffer, midi);
+        midi.clear();
+    }
+
+    ASSERT_TRUE (p.loadSampleIntoSlot (RenderScenarios::longSampleFile (1).getFullPathName(), 0));
+    ASSERT_EQ (p.getNumRetiredSounds(), 1) << "the releasing voice still plays the first sample";
+
+    AudioThreadAudit::Counts counts;
+    {
+        AudioThreadAudit::Scope audit;
+        for (int block = 0; block < 48000 / blockSize; ++block) // one second: the release is over
+            TestAudio::renderLikeAHost (p, buffer, midi);
+        counts = audit.counts();
+    }
+    EXPECT_EQ (counts.frees, 0);
+    EXPECT_EQ (counts.allocations, 0);
+
+    p.releaseRetiredSounds();
+    EXPECT_EQ (p.getNumRetiredSounds(), 0) << "no voice plays the first sample any more";
 }
 
 // The auto-play notes join a host's MIDI buffer with room for them, from the first block on.

@@ -47,7 +47,7 @@ run_ctest() { # stage, build folder, ctest arguments...
 # Tests that open windows or menus on the display run one at a time, after the rest: all
 # tests share one X server, where a menu closes itself as soon as another test's window
 # takes the focus, and a grab of a window sees whatever window overlaps it.
-desktop_tests='Editor|KnobTest|ButtonTest|BubbleTest|VornikBox[.]|ComboBox|NotificationWindow|NotificationRows|NotificationBadge|NotificationPicture|WidgetPictures|ClapGui|TopBar|OptionsMenu|PresetBox|SettingsWindow|AboutWindow'
+desktop_tests='Editor|KnobTest|ButtonTest|BubbleTest|VornikBox[.]|ComboBox|NotificationWindow|NotificationRows|NotificationBadge|NotificationPicture|WidgetPictures|ClapGui|TopBar|OptionsMenu|PresetBox|SettingsWindow|AboutWindow|LinksMenu|NotificationsButton|WindowChrome|PresetActions'
 
 # Runs a stage's tests: everything else in parallel, then the desktop tests one by one.
 run_ctest_desktop_last() { # stage, build folder, ctest arguments...

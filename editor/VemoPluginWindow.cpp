@@ -649,6 +649,8 @@ void VemoPluginWindow::pollControls()
     refreshSwitch (lfoPowerButton);
     refreshKnob (randomnessKnob);
     refreshKnob (masterGainKnob);
+    // Host automation and restored states move "Bypass" too, so its switch follows.
+    refreshSwitch (chrome->topBar.bypassButton);
     for (const int kind : { 1, 0, 2, 3 })
         panelOfKind (kind).refreshFromParameters();
 

@@ -346,3 +346,32 @@ TEST_F (EditorControls, WithTheLeftHandedSettingTheMouseButtonsSwapEverywhere)
     EXPECT_NE (EditorDriver::shownMenu (window()), nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
 }
+
+TEST_F (EditorControls, BypassFromTheHostOrAStateShowsOnTheTopBarWithinOnePoll)
+{
+    // The top bar's switch, found as a user's screen reader finds it: by its title.
+    std::function<juce::Button* (juce::Component&)> findBypass = [&] (juce::Component& parent) -> juce::Button* {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getTitle() == "Bypass")
+                return button;
+            if (auto* found = findBypass (*child))
+                return found;
+        }
+        return nullptr;
+    };
+    auto* bypass = findBypass (window());
+    ASSERT_NE (bypass, nullptr);
+    ASSERT_FALSE (bypass->getToggleState());
+
+    processor().getParameterByIndex (ParameterIndex::bypass)->setValueNotifyingHost (1.0f);
+    EditorDriver::wait (onePollMs);
+    EXPECT_TRUE (bypass->getToggleState()) << "host automation";
+
+    auto other = std::make_unique<VemoProcessor>();
+    juce::MemoryBlock state;
+    other->getStateInformation (state);
+    processor().setStateInformation (state.getData(), (int) state.getSize());
+    EditorDriver::wait (onePollMs);
+    EXPECT_FALSE (bypass->getToggleState()) << "a restored state";
+}

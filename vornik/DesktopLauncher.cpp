@@ -3,19 +3,57 @@
 #if JUCE_WINDOWS
  #include <windows.h>
  #include <shellapi.h>
+#else
+ #include <cerrno>
+ #include <string>
+ #include <vector>
+ #include <sys/wait.h>
+ #include <unistd.h>
 #endif
 
 namespace DesktopLauncher
 {
 namespace
 {
+#if ! JUCE_WINDOWS
+// Starts the program with its arguments, detached: the file manager or browser outlives
+// the call, and the intermediate child ends at once, so no zombie is left in the host.
 bool startDetached (const juce::StringArray& commandAndArguments)
 {
-    // The child is left running when the process object goes: the file manager or
-    // browser outlives the call.
-    juce::ChildProcess process;
-    return process.start (commandAndArguments, 0);
+    if (commandAndArguments.isEmpty())
+        return false;
+
+    std::vector<std::string> words;
+    for (const auto& word : commandAndArguments)
+        words.push_back (word.toStdString());
+    std::vector<char*> arguments;
+    for (auto& word : words)
+        arguments.push_back (word.data());
+    arguments.push_back (nullptr);
+
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+
+    if (child == 0)
+    {
+        if (fork() == 0)
+        {
+            setsid();
+            execvp (arguments[0], arguments.data());
+        }
+        _exit (0);
+    }
+
+    int status = 0;
+    while (waitpid (child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return true;
 }
+#else
+bool startDetached (const juce::StringArray&) { return false; }
+#endif
 
 ProgramStarter& starter()
 {

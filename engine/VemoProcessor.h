@@ -172,6 +172,14 @@ public:
     // so a load that ends never resumes what another operation still holds.
     void holdProcessing();
     void releaseProcessing();
+    // One hold for as long as it lives.
+    struct ProcessingHold
+    {
+        explicit ProcessingHold (VemoProcessor& p) : processor (p) { processor.holdProcessing(); }
+        ~ProcessingHold() { processor.releaseProcessing(); }
+        VemoProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (ProcessingHold)
+    };
 
     // Opens a WAV or AIFF reader chosen by the file's ending; null for any other ending.
     std::unique_ptr<juce::AudioFormatReader> openSampleReader (const juce::File& file);
@@ -342,6 +350,8 @@ private:
     void installDecodedSample (int slot, DecodedSample decoded);
     bool loadDecodedIntoSlot (const juce::String& path, int slot, DecodedSample decoded);
     void stopAllNotes();
+    // What both slots' "Sample not found" callbacks do: OK asks for the file.
+    static void onSampleNotFound (int result, VemoProcessor* processor, int slot, const juce::String& fileName);
     void requestLocate (int slot, const juce::String& fileName);
     void setSlotParameter (int index, float value);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FixedTexts.h"
+#include "ProductInfo.h"
 #include "NumberText.h"
 #include "PlatformFolders.h"
 #include "XmlText.h"
@@ -175,7 +176,7 @@ std::unique_ptr<juce::XmlElement> sortXmlAttributes (const juce::XmlElement& ele
 
 //==============================================================================
 SettingsStore::SettingsStore()
-    : productName (juce::String ("Vemo").removeCharacters (" ")),
+    : productName (ProductInfo::name().removeCharacters (" ")),
       makerName (juce::String ("Quendrafix").removeCharacters (" "))
 {
 }

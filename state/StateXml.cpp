@@ -4,6 +4,8 @@
 
 #include "CallbackLockFromOutside.h"
 #include "NumberText.h"
+#include "ProductInfo.h"
+#include "StoredPaths.h"
 
 namespace
 {
@@ -11,26 +13,6 @@ juce::String attributeNameOf (const juce::AudioProcessorParameter& parameter)
 {
     return parameter.getName (50).removeCharacters (" ");
 }
-
-// The file name of a stored path: what follows the last backslash (a state may come
-// from Windows) or slash.
-juce::String storedFileName (const juce::String& path)
-{
-    const auto full = juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName() : path;
-    return full.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
-}
-
-bool isExistingAbsoluteFile (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
-
-struct ScopedHold
-{
-    explicit ScopedHold (VemoProcessor& p) : processor (p) { processor.holdProcessing(); }
-    ~ScopedHold() { processor.releaseProcessing(); }
-    VemoProcessor& processor;
-};
 } // namespace
 
 juce::String VemoProcessor::stateTag() { return "Vemo_SETTINGS"; }
@@ -66,7 +48,7 @@ std::unique_ptr<juce::XmlElement> VemoProcessor::createStateXml()
     state->setAttribute ("SampleSelected", sampleMode.load());
     state->setAttribute ("UseGlobalSettings", (int) useGlobalSettings.load());
     state->setAttribute ("LockModule", (int) moduleLock.load());
-    state->setAttribute ("Version", "1.5.2");
+    state->setAttribute ("Version", ProductInfo::version());
     return state;
 }
 
@@ -89,7 +71,7 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
     // callback lock, which the audio thread takes every block (the slot lock keeps
     // other slot operations and state captures out).
     auto loads = prepareSampleLoads (paths, mode);
-    ScopedHold hold (*this);
+    ProcessingHold hold (*this);
     releaseResources();
 
     applyEffectOrder (*state);
@@ -161,13 +143,13 @@ VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::S
     for (int slot = 0; slot < 2; ++slot)
     {
         auto& path = paths[(size_t) slot];
-        if (path.isEmpty() || isExistingAbsoluteFile (path))
+        if (path.isEmpty() || StoredPaths::namesAFile (path))
             continue;
 
         const auto candidate = juce::File::isAbsolutePath (customSampleFolder)
-                                   ? juce::File (customSampleFolder).getChildFile (storedFileName (path))
+                                   ? juce::File (customSampleFolder).getChildFile (StoredPaths::fileNameOf (path))
                                    : juce::File();
-        if (candidate != juce::File() && candidate.existsAsFile() && storedFileName (path).isNotEmpty())
+        if (candidate != juce::File() && candidate.existsAsFile() && StoredPaths::fileNameOf (path).isNotEmpty())
         {
             path = candidate.getFullPathName();
             continue;

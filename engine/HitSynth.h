@@ -10,13 +10,23 @@
 
 namespace vornik
 {
-// The velocity curves of the "Dynamic" setting: 0 linear, 1 cubic, 2 square root.
+// The velocity curves of the "Dynamic" setting, by the number it stores.
+namespace VelocityCurve
+{
+enum : int
+{
+    linear = 0,
+    cubic = 1,
+    squareRoot = 2
+};
+} // namespace VelocityCurve
+
 inline float velocityCurveGain (float velocity, int curve) noexcept
 {
     switch (curve)
     {
-        case 1: return velocity * velocity * velocity;
-        case 2: return std::sqrt (velocity);
+        case VelocityCurve::cubic: return velocity * velocity * velocity;
+        case VelocityCurve::squareRoot: return std::sqrt (velocity);
         default: return velocity;
     }
 }

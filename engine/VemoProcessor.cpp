@@ -23,25 +23,19 @@ VemoProcessor::VemoProcessor()
     currentPresetPath = FixedTexts::initialPresetPath();
     setBypassed (false);
 
-    noteSplit = 60;
-    noteShort = 48;
-    noteLong = 72;
-    tuned = false;
-    velocitySensitive = false;
-    velocityCurve = 0;
-    oneShot = true;
-    mono = true;
+    for (const auto& setting : sharedPlaySettings)
+        setting.apply (*this, setting.defaultValue);
     loadGlobalSettings();
     // The editor's shared look-and-feel: one per instance, made once the settings are
     // read and before anything that plays.
     lookAndFeel = std::make_unique<vornik::VornikLookAndFeel>();
 
-    moduleOrder[0] = 0;
-    moduleOrder[1] = 1;
-    moduleOrder[2] = 2;
-    moduleOrder[3] = 3;
+    moduleOrder[0] = EffectCode::ringMod;
+    moduleOrder[1] = EffectCode::crusher;
+    moduleOrder[2] = EffectCode::filter;
+    moduleOrder[3] = EffectCode::reverb;
     linkBackup = LinkBackup {};
-    sampleMode = 2;
+    sampleMode = SampleMode::both;
 
     autoPlayEnabled = false;
     autoPlayBpm = 111.11;

@@ -26,6 +26,19 @@
 #include "VornikProcessor.h"
 #include "WavetableLfo.h"
 
+// Where the play settings start, and what a state or settings file without them means.
+namespace PlaySettingDefaults
+{
+constexpr bool tuned = false;
+constexpr bool velocity = false;
+constexpr int velocityCurve = vornik::VelocityCurve::linear;
+constexpr bool oneShot = true;
+constexpr bool mono = true;
+constexpr int noteShort = 48;
+constexpr int noteLong = 72;
+constexpr int noteSplit = 60;
+} // namespace PlaySettingDefaults
+
 // The instrument: two key sections of noise and sample voices, four effects in a
 // user-set order, master gain and an optional limiter.
 class VemoProcessor : public VornikProcessor
@@ -107,6 +120,20 @@ public:
     void setVelocityCurve (int curve);
     void setOneShot (bool on);
     void setMono (bool on);
+
+    // The play settings a state carries and the global settings file carries too, in the
+    // order they are written and applied: the key both use, the default for a missing
+    // key (and the processor's own starting value), and how the processor reads and
+    // applies it. Switches are stored as 0 and 1.
+    struct SharedPlaySetting
+    {
+        const char* key;
+        bool isSwitch;
+        int defaultValue;
+        int (*read) (const VemoProcessor&);
+        void (*apply) (VemoProcessor&, int);
+    };
+    static const std::array<SharedPlaySetting, 8> sharedPlaySettings;
 
     //==========================================================================
     // State: the element that carries the whole sound, and the ways it travels.
@@ -280,10 +307,11 @@ public:
     };
     LinkBackup linkBackup;
 
-    std::atomic<int> sampleMode { 2 };
-    std::atomic<int> noteSplit { 60 };
-    std::atomic<int> noteShort { 48 };
-    std::atomic<int> noteLong { 72 };
+    std::atomic<int> sampleMode { SampleMode::both };
+    // The shared play settings start at their defaults (see sharedPlaySettings).
+    std::atomic<int> noteSplit { PlaySettingDefaults::noteSplit };
+    std::atomic<int> noteShort { PlaySettingDefaults::noteShort };
+    std::atomic<int> noteLong { PlaySettingDefaults::noteLong };
     std::array<juce::String, 2> samplePaths;  // see getSamplePath
     juce::String customSampleFolder;
     std::atomic<int> lfoDestination { 0 };
@@ -299,11 +327,11 @@ public:
     std::atomic<bool> loopSlot1 { false };
     std::atomic<bool> loopSlot2 { false };
     std::atomic<bool> limiterOn { false };
-    std::atomic<bool> tuned { false };
-    std::atomic<bool> velocitySensitive { false };
-    std::atomic<bool> oneShot { true };
-    std::atomic<bool> mono { true };
-    std::atomic<int> velocityCurve { 0 };
+    std::atomic<bool> tuned { PlaySettingDefaults::tuned };
+    std::atomic<bool> velocitySensitive { PlaySettingDefaults::velocity };
+    std::atomic<bool> oneShot { PlaySettingDefaults::oneShot };
+    std::atomic<bool> mono { PlaySettingDefaults::mono };
+    std::atomic<int> velocityCurve { PlaySettingDefaults::velocityCurve };
     std::array<std::atomic<int>, 4> moduleOrder { { { 0 }, { 1 }, { 2 }, { 3 } } };
     std::array<juce::AudioBuffer<float>, 2> slotBuffers;
     std::array<std::atomic<float>, 2> activityLevels { { { 0.0f }, { 0.0f } } };

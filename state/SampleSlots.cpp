@@ -98,8 +98,8 @@ int VemoProcessor::selectedSlotMask() const noexcept
 {
     switch (sampleMode.load())
     {
-        case 0: return 1;
-        case 1: return 2;
+        case SampleMode::shortSlot: return 1;
+        case SampleMode::longSlot: return 2;
         default: return 3;
     }
 }

@@ -32,14 +32,8 @@ std::unique_ptr<juce::XmlElement> VemoProcessor::createStateXml()
 
     state->setAttribute ("WaveFile", getSamplePath (0));
     state->setAttribute ("WaveFile2", getSamplePath (1));
-    state->setAttribute ("Tuned", (int) tuned.load());
-    state->setAttribute ("Velocity", (int) velocitySensitive.load());
-    state->setAttribute ("Dynamic", velocityCurve.load());
-    state->setAttribute ("OneShot", (int) oneShot.load());
-    state->setAttribute ("Mono", (int) mono.load());
-    state->setAttribute ("NoteShort", noteShort.load());
-    state->setAttribute ("NoteLong", noteLong.load());
-    state->setAttribute ("NoteSplit", noteSplit.load());
+    for (const auto& setting : sharedPlaySettings)
+        state->setAttribute (setting.key, setting.read (*this));
     state->setAttribute ("Loop", (int) loopSlot1.load());
     state->setAttribute ("Loop2", (int) loopSlot2.load());
     state->setAttribute ("Env1Lin", (int) env1Linear.load());
@@ -60,10 +54,10 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
     // The slot lock first, as every slot operation takes it.
     const juce::ScopedLock slots (slotLock);
 
-    const int storedMode = state->getIntAttribute ("SampleSelected", 2);
-    const int mode = storedMode >= 0 && storedMode <= 2 ? storedMode : 2;
+    const int storedMode = state->getIntAttribute ("SampleSelected", SampleMode::both);
+    const int mode = storedMode >= SampleMode::shortSlot && storedMode <= SampleMode::both ? storedMode : SampleMode::both;
     std::array<juce::String, 2> paths { state->getStringAttribute ("WaveFile"), state->getStringAttribute ("WaveFile2") };
-    if (mode == 2)
+    if (mode == SampleMode::both)
         paths[1] = paths[0];
 
     // Every file is read and decoded while the audio plays on. Then the audio thread is
@@ -78,14 +72,9 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
 
     if (! useGlobalSettings)
     {
-        setTuned (state->getBoolAttribute ("Tuned", false));
-        setVelocity (state->getBoolAttribute ("Velocity", false));
-        setVelocityCurve (state->getIntAttribute ("Dynamic", 0));
-        setOneShot (state->getBoolAttribute ("OneShot", true));
-        setMono (state->getBoolAttribute ("Mono", true));
-        setNoteShort (state->getIntAttribute ("NoteShort", 48));
-        setNoteLong (state->getIntAttribute ("NoteLong", 72));
-        setNoteSplit (state->getIntAttribute ("NoteSplit", 60));
+        for (const auto& setting : sharedPlaySettings)
+            setting.apply (*this, setting.isSwitch ? (int) state->getBoolAttribute (setting.key, setting.defaultValue != 0)
+                                                   : state->getIntAttribute (setting.key, setting.defaultValue));
     }
 
     limiterOn = state->getBoolAttribute ("Limiter", false);
@@ -126,7 +115,7 @@ void VemoProcessor::applyEffectOrder (const juce::XmlElement& state)
     for (int slot = 0; slot < 4; ++slot)
     {
         order[(size_t) slot] = state.getIntAttribute ("Module" + juce::String (slot), slot);
-        if (order[(size_t) slot] >= 0 && order[(size_t) slot] <= 3)
+        if (order[(size_t) slot] >= 0 && order[(size_t) slot] < EffectCode::count)
             seen |= 1 << order[(size_t) slot];
     }
 
@@ -163,9 +152,9 @@ VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::S
     if (path0)
         loads.decoded[0] = decodeSample (paths[0], 0, true);
     // Both: slot 1 plays slot 0's file.
-    if (path0 && mode == 2 && ! loads.missing[1])
+    if (path0 && mode == SampleMode::both && ! loads.missing[1])
         loads.decoded[1] = decodeSample (paths[0], 1, true);
-    else if (path1 && (mode != 2 || ! path0))
+    else if (path1 && (mode != SampleMode::both || ! path0))
         loads.decoded[1] = decodeSample (paths[1], 1, true);
     return loads;
 }
@@ -199,7 +188,7 @@ void VemoProcessor::applySampleLoads (SampleLoads loads, int mode)
     if (path0)
     {
         loadDecodedIntoSlot (paths[0], 0, std::move (loads.decoded[0]));
-        if (mode == 2)
+        if (mode == SampleMode::both)
         {
             if (! missing[1])
                 loadDecodedIntoSlot (getSamplePath (0), 1, std::move (loads.decoded[1]));

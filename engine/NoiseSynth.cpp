@@ -53,7 +53,7 @@ void NoiseVoice::buildPartialOscillators()
         partial = std::move (oscillator);
     }
     // The partials take their frequencies at the next spread.
-    spreadRequestsApplied = spreadRequests.load() - 1;
+    spreadRequests.forceNext();
 }
 
 void NoiseVoice::prepare (double sampleRate)
@@ -71,14 +71,14 @@ void NoiseVoice::prepare (double sampleRate)
     noiseEnvelope.setReleaseRate ((float) (0.06 * sampleRate));
 
     // Not rendering now, so the new rate's tuning can be applied at once.
-    spreadRequestsApplied = spreadRequests.load() - 1;
+    spreadRequests.forceNext();
     applyPendingSpread();
 }
 
 void NoiseVoice::setSpread (float hz) noexcept
 {
     spread.store (hz, std::memory_order_relaxed);
-    spreadRequests.fetch_add (1, std::memory_order_release);
+    spreadRequests.request();
 }
 
 void NoiseVoice::retunePartials (float spreadHz) noexcept
@@ -90,10 +90,8 @@ void NoiseVoice::retunePartials (float spreadHz) noexcept
 
 void NoiseVoice::applyPendingSpread() noexcept
 {
-    const int requests = spreadRequests.load (std::memory_order_acquire);
-    if (requests == spreadRequestsApplied)
+    if (! spreadRequests.takeNew())
         return;
-    spreadRequestsApplied = requests;
 
     retunePartials (spread.load (std::memory_order_relaxed));
 
@@ -113,7 +111,7 @@ void NoiseVoice::setRandomSeed (juce::int64 seed) noexcept
             partial->setPhase (0.0);
     x1 = 0x67452301u;
     x2 = 0xefcdab89u;
-    spreadRequestsApplied = spreadRequests.load() - 1;
+    spreadRequests.forceNext();
     applyPendingSpread();
 }
 

@@ -9,6 +9,7 @@
 #include "AdsrEnvelope.h"
 #include "BandLimitedOscillator.h"
 #include "BiquadFilter.h"
+#include "CrossThread.h"
 #include "HitSynth.h"
 #include "NoiseFilterLanes.h"
 
@@ -121,8 +122,7 @@ private:
     double voiceSampleRate = 44100.0;
     std::array<float, numPartials> partialGains {};
     std::atomic<float> spread { 0.0f };
-    std::atomic<int> spreadRequests { 0 };
-    int spreadRequestsApplied = 0;
+    RequestCounter spreadRequests;
     std::atomic<float> grainLfoAmount { 0.0f };
     std::atomic<float> randomness { 0.0f };
     float level = 0.315f;

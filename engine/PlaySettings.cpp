@@ -49,7 +49,7 @@ void VemoProcessor::setEnvelopeLinear (bool linear, int section)
     (section == 0 ? env1Linear : env2Linear) = linear;
 
     forEachNoiseVoice (section, [linear] (vornik::NoiseVoice& voice) { voice.setEnvelopeCurve (linear); });
-    forEachSampleVoice (section, [linear] (vornik::SampleVoice& voice) { voice.setEnvelopeShape (linear); });
+    forEachSampleVoice (section, [linear] (vornik::SampleVoice& voice) { voice.setEnvelopeCurve (linear); });
 
     // The new curve needs the attack and decay lengths recomputed with its ratios.
     const int envelopeParameters[] = { ParameterIndex::attackShort, ParameterIndex::attackLong,

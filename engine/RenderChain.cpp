@@ -108,8 +108,8 @@ double VemoProcessor::readHostTempo()
             }
         }
     }
-    hostPosition.bpm = 120.0;
-    return 120.0;
+    hostPosition.bpm = fallbackTempoBpm;
+    return fallbackTempoBpm;
 }
 
 void VemoProcessor::addAutoPlayEvents (juce::MidiBuffer& midi, int numSamples)
@@ -118,9 +118,9 @@ void VemoProcessor::addAutoPlayEvents (juce::MidiBuffer& midi, int numSamples)
     if (tempo != autoPlayBpm)
     {
         if (! (tempo > 0.0))
-            tempo = 120.0;
+            tempo = fallbackTempoBpm;
         autoPlayBpm = tempo;
-        autoPlayPeriod = juce::jmax (1, (int) (currentSampleRate / 1000.0 * (240000.0 / tempo * 0.25)));
+        autoPlayPeriod = juce::jmax (1, (int) (currentSampleRate / 1000.0 * (autoPlayBarMillisecondsAtOneBpm / tempo * autoPlayStepOfBar)));
     }
 
     for (int i = 0; i < numSamples; ++i)
@@ -130,7 +130,7 @@ void VemoProcessor::addAutoPlayEvents (juce::MidiBuffer& midi, int numSamples)
         if (! noteOn && autoPlayStep != autoPlayPeriod / 2)
             continue;
 
-        const bool longNote = autoPlayCount >= 7;
+        const bool longNote = autoPlayCount >= autoPlayShortHitsPerLongHit;
         const int note = (longNote ? noteLong.load() : noteShort.load()) & 127;
         midi.addEvent (noteOn ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 127)
                               : juce::MidiMessage::noteOff (1, note, (juce::uint8) 0),

@@ -64,7 +64,7 @@ void SampleVoice::setStartFraction (double fraction) noexcept
     amplitudeEnvelope.requestRelease();
 }
 
-void SampleVoice::setEnvelopeShape (bool linear) noexcept
+void SampleVoice::setEnvelopeCurve (bool linear) noexcept
 {
     amplitudeEnvelope.requestCut();
     const float ratio = linear ? 100.0f : 0.01f;
@@ -104,7 +104,7 @@ void SampleVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesis
 
     startPosition = juce::jmax (0, (int) (sample->getLength() * startFraction.load (std::memory_order_relaxed)));
     readPosition = startPosition;
-    rateUpdateRequested.store (false, std::memory_order_relaxed);
+    rateUpdateRequested.clear();
     updatePlaybackRate();
 }
 
@@ -143,7 +143,7 @@ void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSa
 
     if (sample != nullptr && length > 0)
     {
-        if (rateUpdateRequested.exchange (false, std::memory_order_acquire))
+        if (rateUpdateRequested.take())
             updatePlaybackRate();
 
         const auto& data = sample->getAudioData();

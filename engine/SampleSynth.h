@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "AdsrEnvelope.h"
+#include "CrossThread.h"
 #include "HitSynth.h"
 #include "WavetableLfo.h"
 
@@ -69,10 +70,10 @@ public:
     void setReleaseRate (float samples) noexcept { amplitudeEnvelope.setReleaseRate (samples); }
     void setSustainLevel (float level) noexcept { amplitudeEnvelope.setSustainLevel (level); }
     // Switches between straight and curved envelope segments; a sounding voice stops at once.
-    void setEnvelopeShape (bool linear) noexcept;
+    void setEnvelopeCurve (bool linear) noexcept;
 
     // Any thread: the playback rate is recomputed on the audio thread before the next sample.
-    void requestPlaybackRateUpdate() noexcept { rateUpdateRequested.store (true, std::memory_order_release); }
+    void requestPlaybackRateUpdate() noexcept { rateUpdateRequested.raise(); }
     // Audio thread.
     void updatePlaybackRate() noexcept;
 
@@ -119,7 +120,7 @@ private:
     bool stopped = false;
     float amplitudeValue = 0.0f;
     std::atomic<float> pitchOffset { 0.0f };
-    std::atomic<bool> rateUpdateRequested { false };
+    PendingFlag rateUpdateRequested;
     double playbackIncrement = 1.0;
     double readPosition = 0.0;
     double noteStartRoot = 60.0;

@@ -38,10 +38,10 @@ VemoProcessor::VemoProcessor()
     sampleMode = SampleMode::both;
 
     autoPlayEnabled = false;
-    autoPlayBpm = 111.11;
+    autoPlayBpm = autoPlayStartBpm;
     autoPlayStep = 0;
     autoPlayCount = 0;
-    autoPlayPeriod = 22050;
+    autoPlayPeriod = autoPlayStartPeriod;
 
     createSynths();
     limiterOn = false;
@@ -237,7 +237,7 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
 
 int VemoProcessor::getNoiseStereoDelaySamples() const noexcept
 {
-    return juce::jmin (noiseStereoDelay.length - 1, (int) std::floor (0.014 * currentSampleRate));
+    return juce::jmin (noiseStereoDelay.length - 1, (int) std::floor (NoiseStereoDelay::delaySeconds * currentSampleRate));
 }
 
 void VemoProcessor::releaseResources()

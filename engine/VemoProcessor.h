@@ -278,6 +278,9 @@ public:
 
     struct NoiseStereoDelay
     {
+        // The noise layer's right channel lags by 14 ms; the line holds that at rates up
+        // to 756 kHz (longer at higher rates is cut to the line).
+        static constexpr double delaySeconds = 0.014;
         static constexpr int capacity = 10584;
         std::array<float, capacity> samples {};
         int length = capacity;
@@ -292,10 +295,21 @@ public:
     std::atomic<bool> moduleLock { false };
     juce::AudioPlayHead::CurrentPositionInfo hostPosition;
     std::atomic<bool> autoPlayEnabled { false };
-    double autoPlayBpm = 111.11;
+    // The auto-play pattern: a hit every quarter of a bar (a bar of four beats lasts
+    // 240000 ms divided by the tempo in bpm), its note-off half-way to the next hit, and
+    // after seven hits on the short key one on the long key. The starting tempo and
+    // period stand until the first block whose tempo differs recomputes the period.
+    static constexpr double autoPlayBarMillisecondsAtOneBpm = 240000.0;
+    static constexpr double autoPlayStepOfBar = 0.25;
+    static constexpr int autoPlayShortHitsPerLongHit = 7;
+    static constexpr double autoPlayStartBpm = 111.11;
+    static constexpr int autoPlayStartPeriod = 22050;
+    // The tempo without a host position, the framework's default.
+    static constexpr double fallbackTempoBpm = 120.0;
+    double autoPlayBpm = autoPlayStartBpm;
     int autoPlayStep = 0;
     int autoPlayCount = 0;
-    int autoPlayPeriod = 22050;
+    int autoPlayPeriod = autoPlayStartPeriod;
 
     struct LinkBackup
     {

@@ -28,7 +28,9 @@ public:
     // other threads read them through the accessors below.
     juce::StringArray lockedParameters;
     juce::String lockedParametersText;
-    double currentSampleRate = 44100.0;
+    // Written by prepareToPlay; parameter routing reads it on whichever thread sets a
+    // parameter, and the editor reads it too.
+    std::atomic<double> currentSampleRate { 44100.0 };
     int currentBlockSize = 256;
     int uiRefreshMs = 38;
     bool leftHandedMouse = false;

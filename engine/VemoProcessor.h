@@ -384,7 +384,7 @@ private:
         std::array<DecodedSample, 2> decoded;
     };
 
-    void applyEffectOrder (const juce::XmlElement& state);
+    void applyModuleOrder (const juce::XmlElement& state);
     SampleLoads prepareSampleLoads (std::array<juce::String, 2> paths, int mode);
     void applySampleLoads (SampleLoads loads, int mode);
     DecodedSample decodeSample (const juce::String& path, int slot, bool checkLength);

@@ -68,7 +68,7 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
     ProcessingHold hold (*this);
     releaseResources();
 
-    applyEffectOrder (*state);
+    applyModuleOrder (*state);
 
     if (! useGlobalSettings)
     {
@@ -108,7 +108,7 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
     return true;
 }
 
-void VemoProcessor::applyEffectOrder (const juce::XmlElement& state)
+void VemoProcessor::applyModuleOrder (const juce::XmlElement& state)
 {
     std::array<int, 4> order {};
     int seen = 0;

@@ -5,7 +5,10 @@
 
 // The two ways a setter on another thread hands work to the audio thread. Values
 // themselves travel in plain std::atomic fields (relaxed: each is read whole, and none
-// depends on another); these types carry the news that something must be redone.
+// depends on another); these types carry the news that something must be redone. Two
+// hand-offs need more and keep their own: the envelopes' release and cut requests (a
+// cut overrides a pending release, never the other way round) and the effect order
+// (four entries published as one, see ModuleOrder.cpp).
 
 // Contract: any thread raises it; one reader (the audio thread) takes it, seeing each
 // raise at least once, and whatever the raiser wrote before raising.

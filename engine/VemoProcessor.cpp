@@ -195,8 +195,8 @@ void VemoProcessor::setSmootherSampleRates (double sampleRate)
 
 void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
 {
-    currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    currentBlockSize = blockSize >= 1 ? blockSize : 256;
+    currentSampleRate = sampleRate > 0.0 ? sampleRate : defaultSampleRate;
+    currentBlockSize = blockSize >= 1 ? blockSize : defaultBlockSize;
 
     prepareScratchBuffers (currentBlockSize);
 
@@ -229,7 +229,7 @@ void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
     bitCrusher.prepare (currentSampleRate);
 
     // Room for the block's events and a few auto-play notes, so steady blocks never grow it.
-    autoPlayMidi.ensureSize (4096);
+    autoPlayMidi.ensureSize (autoPlayMidiBytes);
     autoPlayMidi.clear();
     sampleGainLfoValues.assign ((size_t) currentBlockSize, 0.0f);
     noiseGrainLfoValues.assign ((size_t) currentBlockSize, 0.0f);

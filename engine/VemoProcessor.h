@@ -419,7 +419,9 @@ private:
     double readHostTempo();
 
     // The block's MIDI plus the auto-play events; reserved in prepareToPlay so that
-    // a steady block size never grows it on the audio thread.
+    // a steady block size never grows it on the audio thread. Some hundreds of a host's
+    // events fit in the reserve besides the pattern's one or two a block.
+    static constexpr int autoPlayMidiBytes = 4096;
     juce::MidiBuffer autoPlayMidi;
     // One LFO value per sample while the LFO drives the sample gains.
     std::vector<float> sampleGainLfoValues;

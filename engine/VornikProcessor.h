@@ -30,8 +30,11 @@ public:
     juce::String lockedParametersText;
     // Written by prepareToPlay; parameter routing reads it on whichever thread sets a
     // parameter, and the editor reads it too.
-    std::atomic<double> currentSampleRate { 44100.0 };
-    int currentBlockSize = 256;
+    // Where both start, and what a host that gives no usable rate or block size gets.
+    static constexpr double defaultSampleRate = 44100.0;
+    static constexpr int defaultBlockSize = 256;
+    std::atomic<double> currentSampleRate { defaultSampleRate };
+    int currentBlockSize = defaultBlockSize;
     int uiRefreshMs = 38;
     bool leftHandedMouse = false;
     bool accelerateGui = false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the Windows build's tests under Wine, with no display, in a Wine prefix inside
-# the build folder (never the user's own), and compares the Windows renders with the
-# Linux build's renders of the same input.
+# Runs the Windows build's tests under Wine, on a virtual X display of its own, in a
+# Wine prefix inside the build folder (never the user's own), and compares the Windows
+# renders with the Linux build's renders of the same input.
 #
 #   tests/windows/run-wine-tests.sh WINDOWS_BUILD_DIR NATIVE_BUILD_DIR
 #
@@ -21,20 +21,29 @@ fi
 win_build=$(cd "$1" && pwd) || exit 2
 native_build=$(cd "$2" && pwd) || exit 2
 
+# Wine makes no window at all without a display driver, not even the framework's hidden
+# message window: the messages its timer thread posts then go to no window (so no timer,
+# animation or editor poll ever runs) and no editor can open. The whole run gets a
+# virtual display of its own, never the user's screen.
+if [ -z "${VEMO_WINE_OWN_DISPLAY:-}" ]; then
+  export VEMO_WINE_OWN_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1400x1200x24" "$0" "$win_build" "$native_build"
+fi
+
 work="$win_build/wine-tests"
 out="$work/out"
 rm -rf "$out" "$work/home" "$work/native-home"
 mkdir -p "$out" "$work/home" "$work/native-home"
 
-# Wine: a prefix of our own, no display, no installer prompts for Mono or Gecko, no
-# debug chatter. Its HOME is a folder of ours too: Wine links the user's Documents,
-# Desktop and so on to folders of HOME.
+# Wine: a prefix of our own, no installer prompts for Mono or Gecko, no debug chatter.
+# Its HOME is a folder of ours too: Wine links the user's Documents, Desktop and so on
+# to folders of HOME.
 export WINEPREFIX="$work/prefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
 # Desktop menu entries (winemenubuilder) are of no use to a test run.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
 wine_home="$work/home"
 native_home="$work/native-home"
 unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME

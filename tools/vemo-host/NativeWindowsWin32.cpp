@@ -21,6 +21,28 @@ void destroyWindow (unsigned long window)
         DestroyWindow ((HWND) (juce::pointer_sized_uint) window);
 }
 
+int childWindowCount (unsigned long window)
+{
+    struct Count
+    {
+        HWND parent;
+        int children = 0;
+    } count { (HWND) (juce::pointer_sized_uint) window };
+    if (count.parent == nullptr)
+        return 0;
+    // The enumeration reaches grandchildren too; direct children only, as on X11.
+    EnumChildWindows (
+        count.parent,
+        [] (HWND child, LPARAM counted) {
+            auto* c = (Count*) counted;
+            if (GetAncestor (child, GA_PARENT) == c->parent)
+                ++c->children;
+            return TRUE;
+        },
+        (LPARAM) &count);
+    return count.children;
+}
+
 juce::Image capture (unsigned long window, int width, int height)
 {
     auto hwnd = (HWND) (juce::pointer_sized_uint) window;

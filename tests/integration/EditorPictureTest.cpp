@@ -98,4 +98,21 @@ TEST_P (EditorPicture, TheWholeWindowAtScaleOneAndTwo)
     }
 }
 
+// A host that sizes the view (VST3, CLAP) and makes an editor opened at scale 1 twice as
+// large: the whole window repaints at the new size. (Under Wine the framework's Windows
+// peers never handed their repaints to the window system, so the window kept the first,
+// small paint in one corner.)
+TEST_P (EditorPicture, AHostResizeRepaintsTheWholeWindow)
+{
+    if (juce::String (GetParam().format) == "VST")
+        GTEST_SKIP() << "a VST2 host cannot size the plug-in's view";
+    SavedWindowScale saved (1.0);
+    HeadlessHost host;
+    ASSERT_EQ (host.load (juce::File (GetParam().path), 44100.0, 512), juce::String());
+    juce::String error;
+    const auto picture = EditorSnapshot::take (*host.getInstance(), 2.0, error);
+    ASSERT_TRUE (picture.isValid()) << error;
+    EXPECT_MATCHES_REFERENCE (picture, "editor-window-200", vemo::test::PictureTolerance::text (2.0));
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, EditorPicture, testing::ValuesIn (everyDeliverable), deliverableName);

@@ -324,6 +324,28 @@ else
   fi
 fi
 
+# -----------------------------------------------------------------------------------
+# The headless host's editor snapshot, on the run's display and without one: a process
+# with no display driver makes no window, and the host must say so rather than crash.
+if [ -e "$vst3" ]; then
+  snapshot="$out/vst3-editor-200.png"
+  line=$(wine_run "$host_exe" "$(winpath "$vst3")" --editor-snapshot "$(winpath "$snapshot")" --scale 2 2>&1 | tr -d '\r')
+  if [[ "$line" == *"1400 x 1200"* ]] && [ -s "$snapshot" ]; then
+    pass "vemo-host --editor-snapshot writes the VST3 editor's window at 2"
+  else
+    fail "editor-snapshot" "$line"
+  fi
+  env -u DISPLAY HOME="$wine_home" wine "$host_exe" "$(winpath "$vst3")" --editor-snapshot "$(winpath "$out/no-display.png")" \
+    >"$out/no-display.log" 2>&1
+  status=$?
+  line=$(tr -d '\r' <"$out/no-display.log")
+  if [ "$status" -ne 0 ] && [[ "$line" == *"no editor snapshot: no display"* ]] && [ ! -e "$out/no-display.png" ]; then
+    pass "vemo-host --editor-snapshot without a display driver fails and says why"
+  else
+    fail "editor-snapshot-no-display" "exit $status: $(tail -n 3 <<<"$line")"
+  fi
+fi
+
 echo "wine: $passed passed, $failed failed, $skipped skipped"
 printf '%s %s %s\n' "$passed" "$failed" "$skipped" >"$work/summary"
 [ "$failed" -eq 0 ]

@@ -6,7 +6,16 @@
 // in, and its pixels read back through GDI (child windows included, as on screen).
 namespace NativeWindows
 {
-bool haveDisplay() { return GetDesktopWindow() != nullptr; }
+bool haveDisplay()
+{
+    // Wine without a display driver still has a desktop window but makes no other one,
+    // and a plug-in's editor then has no window to open in: a hidden probe tells.
+    auto probe = CreateWindowExW (0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW (nullptr), nullptr);
+    if (probe == nullptr)
+        return false;
+    DestroyWindow (probe);
+    return true;
+}
 
 unsigned long createWindow (int width, int height)
 {

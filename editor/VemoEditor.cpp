@@ -2,6 +2,7 @@
 
 #include "VemoPluginWindow.h"
 #include "VemoProcessor.h"
+#include "WineRepaintPump.h"
 
 VemoEditor::VemoEditor (VemoProcessor& p) : juce::AudioProcessorEditor (p), processor (p)
 {
@@ -19,6 +20,7 @@ VemoEditor::VemoEditor (VemoProcessor& p) : juce::AudioProcessorEditor (p), proc
     if (resizableCorner != nullptr)
         resizableCorner->addMouseListener (this, true);
     window->addMouseListener (this, true);
+    wineRepaints = WineRepaintPump::createIfNeeded (*this);
 }
 
 VemoEditor::~VemoEditor()
@@ -26,6 +28,7 @@ VemoEditor::~VemoEditor()
     setLookAndFeel (nullptr);
     // A save still pending is dropped: the processor saves again when asked next.
     stopTimer();
+    wineRepaints.reset();
     window.reset();
 }
 

@@ -103,7 +103,10 @@ if [ "${VEMO_WINE_FRESH_PREFIX:-0}" = 1 ] || [ ! -e "$stamp" ] || [ "$(cat "$sta
     fail "wine-prefix" "wineboot failed (see $work/wineboot.log)"
   fi
 fi
-# Stop this prefix's Wine server (and only it) when done.
+# One Wine server for the whole run, stopped (it and only it) when done. Left to itself
+# the server quits a few seconds after its last program ends, and a program starting in
+# that moment loses its connection ("recvmsg: Connection reset by peer").
+HOME="$wine_home" wineserver -p
 trap 'HOME="$wine_home" wineserver -k >/dev/null 2>&1 || true' EXIT
 
 drive_c="$WINEPREFIX/drive_c"

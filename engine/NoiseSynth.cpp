@@ -246,10 +246,10 @@ void NoiseVoice::loadFilterLane (NoiseFilterLanes& group, int lane) const noexce
     for (int k = 0; k < numPartials; ++k)
     {
         const auto& partial = partials[(size_t) k];
-        const auto stretch = partial != nullptr ? partial->beginStretch() : BandLimitedOscillator::Stretch { 0.0, 0.0, nullptr, 0 };
+        const auto stretch = partial != nullptr ? partial->beginStretch() : BandLimitedOscillator::Stretch { 0.0, 0.0, nullptr, 0, nullptr };
         group.partialPhase[k][lane] = stretch.phase;
         group.partialIncrement[k][lane] = stretch.increment;
-        group.partialTable[k][lane] = stretch.samples;
+        group.partialSteps[k][lane] = stretch.steps;
         group.partialLength[k][lane] = stretch.length;
         group.partialGain[k][lane] = partial != nullptr ? partialGains[(size_t) k] : 0.0f;
     }
@@ -380,7 +380,7 @@ void NoiseSynth::renderInLanes (juce::AudioBuffer<float>& output, int startSampl
         {
             g.partialPhase[k][lane] = 0.0;
             g.partialIncrement[k][lane] = 0.0;
-            g.partialTable[k][lane] = nullptr;
+            g.partialSteps[k][lane] = nullptr;
             g.partialLength[k][lane] = 0;
             g.partialGain[k][lane] = 0.0f;
         }

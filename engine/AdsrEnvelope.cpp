@@ -94,7 +94,7 @@ void AdsrEnvelope::requestRelease() noexcept
 
 void AdsrEnvelope::requestCut() noexcept { pendingRequest.store (cutRequest, std::memory_order_relaxed); }
 
-float AdsrEnvelope::process() noexcept
+void AdsrEnvelope::takeRequest() noexcept
 {
     if (pendingRequest.load (std::memory_order_relaxed) != noRequest)
     {
@@ -104,6 +104,79 @@ float AdsrEnvelope::process() noexcept
         else if (request == releaseRequest)
             enterRelease();
     }
+}
+
+namespace
+{
+// One segment's one-pole steps from out[i] on, until the block ends or the output crosses
+// the end point (where it stays); returns the index after the last step taken.
+template <typename Crossed>
+int stepSegment (float* out, int i, int numSamples, float& output, float base, float coefficient, float end,
+                 Crossed crossed) noexcept
+{
+    float value = output;
+    for (; i < numSamples; ++i)
+    {
+        value = base + value * coefficient;
+        if (crossed (value, end))
+        {
+            out[i++] = output = end;
+            return i;
+        }
+        out[i] = value;
+    }
+    output = value;
+    return i;
+}
+} // namespace
+
+void AdsrEnvelope::processBlock (float* out, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+    takeRequest();
+
+    const auto above = [] (float value, float end) { return value >= end; };
+    const auto below = [] (float value, float end) { return value <= end; };
+    int i = 0;
+    while (i < numSamples)
+    {
+        switch (state.load (std::memory_order_relaxed))
+        {
+            case attack:
+                i = stepSegment (out, i, numSamples, output, load (attackBase), load (attackCoefficient), 1.0f, above);
+                if (output >= 1.0f)
+                    setState (decay);
+                break;
+
+            case decay:
+            {
+                const float level = load (sustainLevel);
+                i = stepSegment (out, i, numSamples, output, load (decayBase), load (decayCoefficient), level, below);
+                if (output <= level)
+                    setState (sustain);
+                break;
+            }
+
+            case release:
+                i = stepSegment (out, i, numSamples, output, load (releaseBase), load (releaseCoefficient), 0.0f, below);
+                if (output <= 0.0f)
+                    setState (idle);
+                break;
+
+            case sustain:
+            case idle:
+            default:
+                for (; i < numSamples; ++i)
+                    out[i] = output;
+                break;
+        }
+    }
+}
+
+float AdsrEnvelope::process() noexcept
+{
+    takeRequest();
 
     switch (state.load (std::memory_order_relaxed))
     {

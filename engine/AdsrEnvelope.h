@@ -60,6 +60,9 @@ public:
 
     // One sample step; returns the new output.
     float process() noexcept;
+    // numSamples steps into out, exactly as that many process() calls, but with the
+    // shape read once: a shape or request from another thread applies from the next block.
+    void processBlock (float* out, int numSamples) noexcept;
 
     // Starts the attack from whatever the output is now.
     void enterAttack() noexcept;
@@ -109,6 +112,7 @@ public:
 private:
     static float load (const std::atomic<float>& f) noexcept { return f.load (std::memory_order_relaxed); }
     static void store (std::atomic<float>& f, float v) noexcept { f.store (v, std::memory_order_relaxed); }
+    void takeRequest() noexcept;
 
     std::atomic<int> state { idle };
     float output = 0.0f;

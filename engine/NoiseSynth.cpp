@@ -267,12 +267,13 @@ void NoiseVoice::storeFilterLane (const NoiseFilterLanes& group, int lane) noexc
 
 void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) noexcept
 {
+    float amplitude[NoiseFilterLanes::maxSamples], noiseLevel[NoiseFilterLanes::maxSamples];
+    amplitudeEnvelope.processBlock (amplitude, numSamples);
+    noiseEnvelope.processBlock (noiseLevel, numSamples);
+
     for (int n = 0; n < numSamples; ++n)
     {
-        amplitudeValue = amplitudeEnvelope.process();
-        const float noiseLevel = noiseEnvelope.process();
-
-        if (amplitudeValue <= 1.0e-6f)
+        if (amplitude[n] <= 1.0e-6f)
         {
             group.sum[n][lane] = 0.0f;
             group.gain[n][lane] = 0.0f;
@@ -281,11 +282,13 @@ void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) no
         }
 
         x1 ^= x2;
-        group.sum[n][lane] = noiseScale * 0.11f * (float) (juce::int32) x2 * noiseLevel;
+        group.sum[n][lane] = noiseScale * 0.11f * (float) (juce::int32) x2 * noiseLevel[n];
         x2 += x1;
-        group.gain[n][lane] = level * amplitudeValue;
+        group.gain[n][lane] = level * amplitude[n];
         group.active[n][lane] = -1;
     }
+    if (numSamples > 0)
+        amplitudeValue = amplitude[numSamples - 1];
 }
 
 void NoiseVoice::renderSounding (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept

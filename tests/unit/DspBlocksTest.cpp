@@ -169,6 +169,54 @@ TEST (AdsrEnvelope, AttackContinuesFromTheCurrentOutput)
     EXPECT_LT (restLength, fullLength);
 }
 
+// Blocks of steps give exactly the outputs and states of single steps, through every
+// segment, its crossings inside and at the edges of blocks, a sustain above zero, zero
+// lengths and a release asked for from outside.
+TEST (AdsrEnvelope, BlocksOfStepsMatchSingleSteps)
+{
+    struct Shape
+    {
+        float attack, decay, sustain, release, ratio;
+        int blockSize;
+    };
+    const Shape shapes[] = {
+        { 48.0f, 1000.0f, 0.0f, 2880.0f, 100.0f, 128 },
+        { 48.0f, 5280.0f, 0.0f, 2880.0f, 0.01f, 64 },
+        { 0.0f, 7.0f, 0.4f, 13.0f, 0.3f, 5 },
+        { 3.0f, 0.0f, 0.6f, 0.0f, 100.0f, 1 },
+        { 200.0f, 300.0f, 0.2f, 64.0f, 0.01f, 64 },
+    };
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE (shape.blockSize);
+        AdsrEnvelope single, blocked;
+        for (auto* env : { &single, &blocked })
+        {
+            env->setTargetRatioA (shape.ratio);
+            env->setTargetRatioDR (shape.ratio);
+            env->setAttackRate (shape.attack);
+            env->setDecayRate (shape.decay);
+            env->setSustainLevel (shape.sustain);
+            env->setReleaseRate (shape.release);
+            env->enterAttack();
+        }
+
+        std::vector<float> block ((size_t) shape.blockSize);
+        for (int b = 0; b < 9000 / shape.blockSize + 2; ++b)
+        {
+            if (b == 40)
+                for (auto* env : { &single, &blocked })
+                    env->requestRelease();
+            blocked.processBlock (block.data(), shape.blockSize);
+            for (int i = 0; i < shape.blockSize; ++i)
+                ASSERT_EQ (block[(size_t) i], single.process()) << "block " << b << " sample " << i;
+            ASSERT_EQ (blocked.getState(), single.getState()) << "block " << b;
+            ASSERT_EQ (blocked.getOutput(), single.getOutput());
+        }
+        EXPECT_EQ (single.getState(), AdsrEnvelope::idle);
+    }
+}
+
 struct SegmentCase
 {
     float ratio;
@@ -678,6 +726,39 @@ TEST (WavetableLfo, FadesInOverTheFirst441ValuesBeforePrepare)
         EXPECT_GT (v[(size_t) k], v[(size_t) k - 1]) << k;
     EXPECT_GT (v[440], 0.99f);
     EXPECT_NEAR (v[441], v[440], 1.0e-3f);
+}
+
+// A block of values is the same as that many single values: through the fade-in (an
+// unprepared LFO), at an ordinary rate and at rates that wrap the phase every sample.
+TEST (WavetableLfo, BlocksOfValuesMatchSingleValues)
+{
+    struct Case
+    {
+        bool prepared;
+        float rate;
+        int blockSize;
+    };
+    for (const auto& c : { Case { false, 3.0f, 128 }, Case { true, 1000.0f, 64 }, Case { true, 70000.0f, 7 },
+                           Case { false, 0.01f, 1 } })
+    {
+        SCOPED_TRACE (c.rate);
+        WavetableLfo single, blocked;
+        for (auto* lfo : { &single, &blocked })
+        {
+            if (c.prepared)
+                lfo->prepare (48000.0);
+            lfo->setRate (c.rate);
+        }
+        std::vector<float> block ((size_t) c.blockSize);
+        for (int b = 0; b < 2000 / c.blockSize + 1; ++b)
+        {
+            blocked.fillNextValues (block.data(), c.blockSize);
+            for (int i = 0; i < c.blockSize; ++i)
+                ASSERT_EQ (block[(size_t) i], single.getNextValue()) << "block " << b << " sample " << i;
+            ASSERT_EQ (blocked.getCurrentValue(), single.getCurrentValue());
+            ASSERT_EQ (blocked.getPhase(), single.getPhase());
+        }
+    }
 }
 
 TEST (WavetableLfo, UnipolarValueFadesInFromTheMiddle)

@@ -265,15 +265,24 @@ void NoiseVoice::storeFilterLane (const NoiseFilterLanes& group, int lane) noexc
             partial->setPhase (group.partialPhase[k][lane]);
 }
 
-void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) noexcept
+void NoiseVoice::stepEnvelopes (NoiseVoice* const* voices, int count, EnvelopeSteps* steps, int numSamples) noexcept
 {
-    float amplitude[NoiseFilterLanes::maxSamples], noiseLevel[NoiseFilterLanes::maxSamples];
-    amplitudeEnvelope.processBlock (amplitude, numSamples);
-    noiseEnvelope.processBlock (noiseLevel, numSamples);
+    AdsrEnvelope* envelopes[AdsrEnvelope::maxSideBySide];
+    count = juce::jmin (count, AdsrEnvelope::maxSideBySide / 2);
+    for (int v = 0; v < count; ++v)
+    {
+        envelopes[2 * v] = &voices[v]->amplitudeEnvelope;
+        envelopes[2 * v + 1] = &voices[v]->noiseEnvelope;
+    }
+    AdsrEnvelope::processSideBySide (envelopes, 2 * count, steps, numSamples);
+}
 
+void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, const EnvelopeSteps* steps, int numSamples) noexcept
+{
     for (int n = 0; n < numSamples; ++n)
     {
-        if (amplitude[n] <= 1.0e-6f)
+        const float amplitude = steps[n][2 * lane];
+        if (amplitude <= 1.0e-6f)
         {
             group.sum[n][lane] = 0.0f;
             group.gain[n][lane] = 0.0f;
@@ -282,13 +291,13 @@ void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) no
         }
 
         x1 ^= x2;
-        group.sum[n][lane] = noiseScale * 0.11f * (float) (juce::int32) x2 * noiseLevel[n];
+        group.sum[n][lane] = noiseScale * 0.11f * (float) (juce::int32) x2 * steps[n][2 * lane + 1];
         x2 += x1;
-        group.gain[n][lane] = level * amplitude[n];
+        group.gain[n][lane] = level * amplitude;
         group.active[n][lane] = -1;
     }
     if (numSamples > 0)
-        amplitudeValue = amplitude[numSamples - 1];
+        amplitudeValue = steps[numSamples - 1][2 * lane];
 }
 
 void NoiseVoice::renderSounding (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept
@@ -400,8 +409,10 @@ void NoiseSynth::renderInLanes (juce::AudioBuffer<float>& output, int startSampl
     for (int done = 0; done < numSamples; done += NoiseFilterLanes::maxSamples)
     {
         const int chunk = juce::jmin (NoiseFilterLanes::maxSamples, numSamples - done);
+        NoiseVoice::EnvelopeSteps steps[NoiseFilterLanes::maxSamples];
+        NoiseVoice::stepEnvelopes (group, count, steps, chunk);
         for (int lane = 0; lane < count; ++lane)
-            group[lane]->fillLane (g, lane, chunk);
+            group[lane]->fillLane (g, lane, steps, chunk);
         addNoisePartialLanes (g, chunk);
         filterNoiseLanes (g, chunk);
 

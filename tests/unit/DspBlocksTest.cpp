@@ -169,51 +169,69 @@ TEST (AdsrEnvelope, AttackContinuesFromTheCurrentOutput)
     EXPECT_LT (restLength, fullLength);
 }
 
-// Blocks of steps give exactly the outputs and states of single steps, through every
-// segment, its crossings inside and at the edges of blocks, a sustain above zero, zero
-// lengths and a release asked for from outside.
-TEST (AdsrEnvelope, BlocksOfStepsMatchSingleSteps)
+// Envelopes stepped side by side, a block at a time, give exactly the outputs and states
+// of each stepped alone: through every segment, crossings inside and at the edges of
+// blocks, a sustain above zero, zero lengths, resting lanes and a release asked for from
+// outside.
+TEST (AdsrEnvelope, SideBySideBlocksMatchSingleSteps)
 {
     struct Shape
     {
         float attack, decay, sustain, release, ratio;
-        int blockSize;
     };
     const Shape shapes[] = {
-        { 48.0f, 1000.0f, 0.0f, 2880.0f, 100.0f, 128 },
-        { 48.0f, 5280.0f, 0.0f, 2880.0f, 0.01f, 64 },
-        { 0.0f, 7.0f, 0.4f, 13.0f, 0.3f, 5 },
-        { 3.0f, 0.0f, 0.6f, 0.0f, 100.0f, 1 },
-        { 200.0f, 300.0f, 0.2f, 64.0f, 0.01f, 64 },
+        { 48.0f, 1000.0f, 0.0f, 2880.0f, 100.0f }, { 48.0f, 5280.0f, 0.0f, 2880.0f, 0.01f },
+        { 0.0f, 7.0f, 0.4f, 13.0f, 0.3f },         { 3.0f, 0.0f, 0.6f, 0.0f, 100.0f },
+        { 200.0f, 300.0f, 0.2f, 64.0f, 0.01f },    { 9000.0f, 10.0f, 0.5f, 10.0f, 100.0f },
+        { 1.0f, 1.0f, 1.0f, 1.0f, 0.01f },
     };
-    for (const auto& shape : shapes)
+    constexpr int count = (int) std::size (shapes);
+    static_assert (count <= AdsrEnvelope::maxSideBySide);
+
+    for (const int blockSize : { 1, 5, 64 })
     {
-        SCOPED_TRACE (shape.blockSize);
-        AdsrEnvelope single, blocked;
-        for (auto* env : { &single, &blocked })
+        SCOPED_TRACE (blockSize);
+        std::array<AdsrEnvelope, count> single, blocked;
+        std::array<AdsrEnvelope*, count> side {};
+        for (int e = 0; e < count; ++e)
         {
-            env->setTargetRatioA (shape.ratio);
-            env->setTargetRatioDR (shape.ratio);
-            env->setAttackRate (shape.attack);
-            env->setDecayRate (shape.decay);
-            env->setSustainLevel (shape.sustain);
-            env->setReleaseRate (shape.release);
-            env->enterAttack();
+            const auto& shape = shapes[e];
+            for (auto* env : { &single[(size_t) e], &blocked[(size_t) e] })
+            {
+                env->setTargetRatioA (shape.ratio);
+                env->setTargetRatioDR (shape.ratio);
+                env->setAttackRate (shape.attack);
+                env->setDecayRate (shape.decay);
+                env->setSustainLevel (shape.sustain);
+                env->setReleaseRate (shape.release);
+                // The last one rests until the release of the others.
+                if (e + 1 < count)
+                    env->enterAttack();
+            }
+            side[(size_t) e] = &blocked[(size_t) e];
         }
 
-        std::vector<float> block ((size_t) shape.blockSize);
-        for (int b = 0; b < 9000 / shape.blockSize + 2; ++b)
+        std::vector<std::array<float, AdsrEnvelope::maxSideBySide>> block ((size_t) blockSize);
+        for (int b = 0; b < 13000 / blockSize + 2; ++b)
         {
-            if (b == 40)
-                for (auto* env : { &single, &blocked })
-                    env->requestRelease();
-            blocked.processBlock (block.data(), shape.blockSize);
-            for (int i = 0; i < shape.blockSize; ++i)
-                ASSERT_EQ (block[(size_t) i], single.process()) << "block " << b << " sample " << i;
-            ASSERT_EQ (blocked.getState(), single.getState()) << "block " << b;
-            ASSERT_EQ (blocked.getOutput(), single.getOutput());
+            if (b == 9000 / blockSize)
+                for (int e = 0; e < count; ++e)
+                    for (auto* env : { &single[(size_t) e], &blocked[(size_t) e] })
+                        e + 1 < count ? env->requestRelease() : env->enterAttack();
+            AdsrEnvelope::processSideBySide (side.data(), count,
+                                             reinterpret_cast<float (*)[AdsrEnvelope::maxSideBySide]> (block.data()), blockSize);
+            for (int i = 0; i < blockSize; ++i)
+                for (int e = 0; e < count; ++e)
+                    ASSERT_EQ (block[(size_t) i][(size_t) e], single[(size_t) e].process())
+                        << "block " << b << " sample " << i << " envelope " << e;
+            for (int e = 0; e < count; ++e)
+            {
+                ASSERT_EQ (blocked[(size_t) e].getState(), single[(size_t) e].getState()) << "block " << b << " envelope " << e;
+                ASSERT_EQ (blocked[(size_t) e].getOutput(), single[(size_t) e].getOutput());
+            }
         }
-        EXPECT_EQ (single.getState(), AdsrEnvelope::idle);
+        for (int e = 0; e + 1 < count; ++e)
+            EXPECT_EQ (single[(size_t) e].getState(), AdsrEnvelope::idle) << e;
     }
 }
 

@@ -279,6 +279,8 @@ void NoiseVoice::stepEnvelopes (NoiseVoice* const* voices, int count, EnvelopeSt
 
 void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, const EnvelopeSteps* steps, int numSamples) noexcept
 {
+    // The generator in registers for the block, not in the voice after every sample.
+    juce::uint32 a = x1, b = x2;
     for (int n = 0; n < numSamples; ++n)
     {
         const float amplitude = steps[n][2 * lane];
@@ -290,12 +292,14 @@ void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, const EnvelopeStep
             continue;
         }
 
-        x1 ^= x2;
-        group.sum[n][lane] = noiseScale * 0.11f * (float) (juce::int32) x2 * steps[n][2 * lane + 1];
-        x2 += x1;
+        a ^= b;
+        group.sum[n][lane] = noiseScale * 0.11f * (float) (juce::int32) b * steps[n][2 * lane + 1];
+        b += a;
         group.gain[n][lane] = level * amplitude;
         group.active[n][lane] = -1;
     }
+    x1 = a;
+    x2 = b;
     if (numSamples > 0)
         amplitudeValue = steps[numSamples - 1][2 * lane];
 }

@@ -398,6 +398,23 @@ void VemoProcessor::processFilterSlot (juce::AudioBuffer<float>& buffer, int num
         && filterStages[1].isSettledAndEmpty() && isSilent (left, right, numSamples))
         return;
 
+    // With no LFO and no ramp, both stages step with their coefficients held, side by side.
+    StateVariableFilter::Steady first, second;
+    if (! (lfoAmount > 0.0f) && filterStages[0].takeSteady (first) && filterStages[1].takeSteady (second))
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float l = second.step (first.step (left[i], 0), 0);
+            const float r = second.step (first.step (right[i], 1), 1);
+            const auto gain = (float) filterGain.getNextValue();
+            left[i] = l * gain;
+            right[i] = r * gain;
+        }
+        filterStages[0].putSteady (first);
+        filterStages[1].putSteady (second);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         if (lfoAmount > 0.0f)

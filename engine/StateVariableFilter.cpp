@@ -123,6 +123,29 @@ float StateVariableFilter::processSample (float x, int channel) noexcept
     }
 }
 
+bool StateVariableFilter::takeSteady (Steady& steady) noexcept
+{
+    cutoffRamp.pickUpTarget();
+    resonanceRamp.pickUpTarget();
+    if (cutoffRamp.isSmoothing() || resonanceRamp.isSmoothing())
+        return false;
+
+    const int m = mode.load (std::memory_order_relaxed);
+    // The same float expressions processSample evaluates on every sample.
+    steady = { g, 2.0f * r + g, 1.0f + 2.0f * r * g + g * g, m == bandPass || m == highPass ? m : (int) lowPass,
+               { s1[0], s1[1] }, { s2[0], s2[1] } };
+    return true;
+}
+
+void StateVariableFilter::putSteady (const Steady& steady) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        s1[c] = steady.s1[c];
+        s2[c] = steady.s2[c];
+    }
+}
+
 bool StateVariableFilter::isSettledAndEmpty() noexcept
 {
     return cutoffRamp.isSettled() && resonanceRamp.isSettled()

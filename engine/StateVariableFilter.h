@@ -47,6 +47,28 @@ public:
     // sample's coefficients, so call channel 0 first.
     float processSample (float x, int channel) noexcept;
 
+    // Audio thread. The filter with its coefficients held, for a block in which no ramp
+    // moves: steps exactly as processSample does. take() picks up new targets first and
+    // says whether the ramps hold still; put() returns the state afterwards.
+    struct Steady
+    {
+        float g, feedback, denominator;
+        int mode;
+        float s1[2], s2[2];
+
+        float step (float x, int c) noexcept
+        {
+            const float hp = (x - feedback * s1[c] - s2[c]) / denominator;
+            const float bp = g * hp + s1[c];
+            s1[c] = g * hp + bp;
+            const float lp = g * bp + s2[c];
+            s2[c] = g * bp + lp;
+            return mode == bandPass ? bp : mode == highPass ? hp : lp;
+        }
+    };
+    bool takeSteady (Steady& steady) noexcept;
+    void putSteady (const Steady& steady) noexcept;
+
     // Audio thread. True when silence in gives exact silence out and leaves everything
     // as it is: the state is zero and no ramp moves (a new target is picked up first).
     bool isSettledAndEmpty() noexcept;

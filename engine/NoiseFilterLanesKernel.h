@@ -104,6 +104,7 @@ void stepNoisePartialLanes (vornik::NoiseFilterLanes& g, LanePartial* p, int num
         std::memcpy (&active, g.active[n], sizeof (active));
         std::memcpy (&sum, g.sum[n], sizeof (sum));
         const IntLanes sounding = __builtin_convertvector (active, IntLanes);
+        const FloatLanes noise = sum;
 
         // In the partials' order, as the voice adds them up alone.
         for (int k = 0; k < partials; ++k)
@@ -134,9 +135,10 @@ void stepNoisePartialLanes (vornik::NoiseFilterLanes& g, LanePartial* p, int num
             const FloatLanes step = __builtin_shufflevector (both, both, 1, 3, 5, 7);
             const FloatLanes fraction = __builtin_convertvector (x - __builtin_convertvector (index, DoubleLanes), FloatLanes);
             const FloatLanes value = s0 + step * fraction;
-            const FloatLanes added = sum + value * partial.gain;
-            sum = sounding ? added : sum;
+            sum = sum + value * partial.gain;
         }
+        // A lane that skips the sample keeps what it had.
+        sum = sounding ? sum : noise;
 
         std::memcpy (g.sum[n], &sum, sizeof (sum));
         const DoubleLanes input = __builtin_convertvector (sum, DoubleLanes);

@@ -108,19 +108,7 @@ float StateVariableFilter::processSample (float x, int channel) noexcept
     }
 
     const int c = channel == 0 ? 0 : 1;
-
-    const float hp = (x - (2.0f * r + g) * s1[c] - s2[c]) / (1.0f + 2.0f * r * g + g * g);
-    const float bp = g * hp + s1[c];
-    s1[c] = g * hp + bp;
-    const float lp = g * bp + s2[c];
-    s2[c] = g * bp + lp;
-
-    switch (mode.load (std::memory_order_relaxed))
-    {
-        case bandPass: return bp;
-        case highPass: return hp;
-        default: return lp;
-    }
+    return tptStep (x, g, 2.0f * r + g, 1.0f + 2.0f * r * g + g * g, mode.load (std::memory_order_relaxed), s1[c], s2[c]);
 }
 
 bool StateVariableFilter::takeSteady (Steady& steady) noexcept
@@ -132,8 +120,7 @@ bool StateVariableFilter::takeSteady (Steady& steady) noexcept
 
     const int m = mode.load (std::memory_order_relaxed);
     // The same float expressions processSample evaluates on every sample.
-    steady = { g, 2.0f * r + g, 1.0f + 2.0f * r * g + g * g, m == bandPass || m == highPass ? m : (int) lowPass,
-               { s1[0], s1[1] }, { s2[0], s2[1] } };
+    steady = { g, 2.0f * r + g, 1.0f + 2.0f * r * g + g * g, m, { s1[0], s1[1] }, { s2[0], s2[1] } };
     return true;
 }
 

@@ -56,15 +56,7 @@ public:
         int mode;
         float s1[2], s2[2];
 
-        float step (float x, int c) noexcept
-        {
-            const float hp = (x - feedback * s1[c] - s2[c]) / denominator;
-            const float bp = g * hp + s1[c];
-            s1[c] = g * hp + bp;
-            const float lp = g * bp + s2[c];
-            s2[c] = g * bp + lp;
-            return mode == bandPass ? bp : mode == highPass ? hp : lp;
-        }
+        float step (float x, int c) noexcept { return tptStep (x, g, feedback, denominator, mode, s1[c], s2[c]); }
     };
     bool takeSteady (Steady& steady) noexcept;
     void putSteady (const Steady& steady) noexcept;
@@ -88,6 +80,17 @@ public:
     static constexpr double rampSeconds = 0.01;
 
 private:
+    // One sample of one channel; feedback = 2R + g, denominator = 1 + 2Rg + g^2.
+    static float tptStep (float x, float g, float feedback, float denominator, int mode, float& s1, float& s2) noexcept
+    {
+        const float hp = (x - feedback * s1 - s2) / denominator;
+        const float bp = g * hp + s1;
+        s1 = g * hp + bp;
+        const float lp = g * bp + s2;
+        s2 = g * bp + lp;
+        return mode == bandPass ? bp : mode == highPass ? hp : lp;
+    }
+
     static float qForResonance (float resonance) noexcept;
     void applyRate() noexcept;
 

@@ -59,6 +59,13 @@ public:
 
     // One sample step; returns the new output.
     float process() noexcept;
+    // Up to maxSideBySide envelopes stepped side by side, numSamples steps each into
+    // out[sample][envelope]: exactly as that many process() calls of each, but with the
+    // shapes read once, so a shape or request from another thread applies from the next
+    // block. Side by side, the envelopes' chains of steps do not wait on one another.
+    static constexpr int maxSideBySide = 8;
+    static void processSideBySide (AdsrEnvelope* const* envelopes, int count, float (*out)[maxSideBySide],
+                                   int numSamples) noexcept;
 
     // Starts the attack from whatever the output is now.
     void enterAttack() noexcept;
@@ -108,6 +115,20 @@ public:
 private:
     static float load (const std::atomic<float>& f) noexcept { return f.load (std::memory_order_relaxed); }
     static void store (std::atomic<float>& f, float v) noexcept { f.store (v, std::memory_order_relaxed); }
+    void takeRequest() noexcept;
+
+    // The segment being stepped: base + output * coefficient until the output reaches
+    // end (from below when rising, from above otherwise); a resting envelope holds.
+    struct Segment
+    {
+        float base, coefficient, end;
+        bool rising, resting;
+    };
+    Segment currentSegment() const noexcept;
+    // The output has reached the segment's end: it stays there and the next segment starts.
+    void endSegment (float end) noexcept;
+    // Puts currentSegment() into lane e of processSideBySide's segments.
+    void loadSegmentInto (void* segments, int e) const noexcept;
 
     std::atomic<int> state { idle };
     float output = 0.0f;

@@ -162,6 +162,7 @@ double BandLimitedOscillator::makeWaveTable (double* ar, double* ai, double scal
                 to.length = from.length;
                 to.samples.reset (new float[(size_t) from.length + 1]);
                 std::copy (from.samples.get(), from.samples.get() + from.length + 1, to.samples.get());
+                to.fillSteps();
             }
         own->count = tableCount();
         tableSet = std::move (own);
@@ -175,8 +176,22 @@ double BandLimitedOscillator::makeWaveTable (double* ar, double* ai, double scal
         t.samples[(size_t) k] = (float) (ai[k] * scale);
     // The closing point lets interpolation read one past the last sample.
     t.samples[(size_t) cycleLength] = t.samples[0];
+    t.fillSteps();
     ++tableSet->count;
     return scale;
+}
+
+void BandLimitedOscillator::Table::fillSteps()
+{
+    // The same float subtraction the interpolation does, so the steps add up alike.
+    steps.reset (new float[2 * (size_t) length]);
+    for (int i = 0; i < length; ++i)
+    {
+        const float s0 = samples[(size_t) i];
+        const float s1 = i + 1 < length ? samples[(size_t) i + 1] : s0;
+        steps[2 * (size_t) i] = s0;
+        steps[2 * (size_t) i + 1] = s1 - s0;
+    }
 }
 
 int BandLimitedOscillator::tableForIncrement (double increment) const noexcept
@@ -213,4 +228,9 @@ int BandLimitedOscillator::getTableLength (int index) const noexcept
 const float* BandLimitedOscillator::getTableSamples (int index) const noexcept
 {
     return index >= 0 && index < tableCount() ? table (index).samples.get() : nullptr;
+}
+
+const float* BandLimitedOscillator::getTableSteps (int index) const noexcept
+{
+    return index >= 0 && index < tableCount() ? table (index).steps.get() : nullptr;
 }

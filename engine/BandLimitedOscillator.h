@@ -77,6 +77,7 @@ public:
         double increment;
         const float* samples; // null when there is no table: the oscillator plays 0
         int length;
+        const float* steps; // the table's interpolation steps (getTableSteps), null with it
 
         float next() noexcept;
     };
@@ -99,6 +100,10 @@ public:
     int getTableLength (int index) const noexcept;
     // length + 1 samples, the last repeating the first; null for a missing table.
     const float* getTableSamples (int index) const noexcept;
+    // For each of the length samples a pair: the sample and what interpolation adds to it
+    // toward the next one at a whole step (0 at the last, which the interpolation holds),
+    // so a reader of many tables side by side fetches one pair per sample it plays.
+    const float* getTableSteps (int index) const noexcept;
 
 private:
     struct Table
@@ -106,6 +111,9 @@ private:
         double topFrequency = 0.0;
         int length = 0;
         std::unique_ptr<float[]> samples;
+        std::unique_ptr<float[]> steps;
+
+        void fillSteps();
     };
 
     struct TableSet
@@ -148,12 +156,13 @@ inline void BandLimitedOscillator::advancePhase() noexcept
 
 inline BandLimitedOscillator::Stretch BandLimitedOscillator::beginStretch() const noexcept
 {
-    Stretch stretch { phase, phaseIncrement.load (std::memory_order_relaxed), nullptr, 0 };
+    Stretch stretch { phase, phaseIncrement.load (std::memory_order_relaxed), nullptr, 0, nullptr };
     const int index = currentTable.load (std::memory_order_relaxed);
     if (index >= 0 && index < tableCount())
     {
         stretch.samples = table (index).samples.get();
         stretch.length = table (index).length;
+        stretch.steps = table (index).steps.get();
     }
     return stretch;
 }

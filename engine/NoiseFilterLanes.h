@@ -14,12 +14,13 @@ struct NoiseFilterLanes
     static constexpr int maxSamples = 64;
     static constexpr int partials = 6;
 
-    // Per partial and lane: the phase in cycles, the increment, the table (null for none:
-    // the partial plays 0), its length and the partial's gain.
+    // Per partial and lane: the phase in cycles, the increment, the table's interpolation
+    // steps (BandLimitedOscillator::getTableSteps; null for no table: the partial plays
+    // 0), the table's length and the partial's gain.
     alignas (32) double partialPhase[partials][lanes];
     alignas (32) double partialIncrement[partials][lanes];
     alignas (32) float partialGain[partials][lanes];
-    const float* partialTable[partials][lanes];
+    const float* partialSteps[partials][lanes];
     int partialLength[partials][lanes];
 
     // Coefficients a0, a1, a2, b1, b2 and the two state values, per lane.

@@ -66,37 +66,36 @@ double wrappedPhase (double p) noexcept
     return p;
 }
 
-// What a lane without a table reads: a table of one zero, plus the repeated first sample.
-const float silentTable[2] = { 0.0f, 0.0f };
+// What a lane without a table reads: one step of a zero sample that adds nothing.
+const float silentSteps[2] = { 0.0f, 0.0f };
+
+typedef float PairLanes __attribute__ ((vector_size (32)));
 
 struct LanePartial
 {
     DoubleLanes phase, increment, length;
-    IntLanes intLength;
+    IntLanes lastIndex;
     FloatLanes gain;
-    const float* tables[4];
+    const float* steps[4];
 };
 
-void runNoisePartialLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept
+// A phase in [0, 1) stepped by an increment in [0, 0.5] stays in [0, 1) with the one
+// subtraction (from [1, 1.5) the subtraction of 1 is exact), so the wrap is never needed.
+bool phasesStayInside (const LanePartial* p, int partials) noexcept
+{
+    for (int k = 0; k < partials; ++k)
+        for (int lane = 0; lane < 4; ++lane)
+            if (! (p[k].phase[lane] >= 0.0 && p[k].phase[lane] < 1.0 && p[k].increment[lane] >= 0.0
+                   && p[k].increment[lane] <= 0.5))
+                return false;
+    return true;
+}
+
+template <bool mayLeave>
+void stepNoisePartialLanes (vornik::NoiseFilterLanes& g, LanePartial* p, int numSamples) noexcept
 {
     constexpr int partials = vornik::NoiseFilterLanes::partials;
     const DoubleLanes zero {}, one { 1.0, 1.0, 1.0, 1.0 };
-    const IntLanes intOne { 1, 1, 1, 1 };
-
-    LanePartial p[partials];
-    for (int k = 0; k < partials; ++k)
-    {
-        std::memcpy (&p[k].phase, g.partialPhase[k], sizeof (p[k].phase));
-        std::memcpy (&p[k].increment, g.partialIncrement[k], sizeof (p[k].increment));
-        std::memcpy (&p[k].gain, g.partialGain[k], sizeof (p[k].gain));
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const bool hasTable = g.partialTable[k][lane] != nullptr && g.partialLength[k][lane] > 0;
-            p[k].tables[lane] = hasTable ? g.partialTable[k][lane] : silentTable;
-            p[k].intLength[lane] = hasTable ? g.partialLength[k][lane] : 1;
-        }
-        p[k].length = __builtin_convertvector (p[k].intLength, DoubleLanes);
-    }
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -105,6 +104,7 @@ void runNoisePartialLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept
         std::memcpy (&active, g.active[n], sizeof (active));
         std::memcpy (&sum, g.sum[n], sizeof (sum));
         const IntLanes sounding = __builtin_convertvector (active, IntLanes);
+        const FloatLanes noise = sum;
 
         // In the partials' order, as the voice adds them up alone.
         for (int k = 0; k < partials; ++k)
@@ -112,32 +112,65 @@ void runNoisePartialLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept
             auto& partial = p[k];
             DoubleLanes stepped = partial.phase + partial.increment;
             stepped = stepped >= one ? stepped - one : stepped;
-            const MaskLanes outside = (stepped < zero) | (stepped >= one) | (stepped != stepped);
-            if ((outside[0] | outside[1] | outside[2] | outside[3]) != 0)
-                for (int lane = 0; lane < 4; ++lane)
-                    stepped[lane] = wrappedPhase (stepped[lane]);
+            if constexpr (mayLeave)
+            {
+                const MaskLanes outside = (stepped < zero) | (stepped >= one) | (stepped != stepped);
+                if ((outside[0] | outside[1] | outside[2] | outside[3]) != 0)
+                    for (int lane = 0; lane < 4; ++lane)
+                        stepped[lane] = wrappedPhase (stepped[lane]);
+            }
             partial.phase = active ? stepped : partial.phase;
 
             const DoubleLanes x = partial.length * partial.phase;
             IntLanes index = __builtin_convertvector (x, IntLanes);
-            index = index >= partial.intLength ? partial.intLength - intOne : index;
-            // A table holds one sample more than its length (the first again), so the
-            // second read is always inside it; past the end the first read is used.
-            const FloatLanes s0 { partial.tables[0][index[0]], partial.tables[1][index[1]], partial.tables[2][index[2]],
-                                  partial.tables[3][index[3]] };
-            const FloatLanes next { partial.tables[0][index[0] + 1], partial.tables[1][index[1] + 1],
-                                    partial.tables[2][index[2] + 1], partial.tables[3][index[3] + 1] };
-            const FloatLanes s1 = index + intOne < partial.intLength ? next : s0;
+            index = index > partial.lastIndex ? partial.lastIndex : index;
+            // One pair per lane: the sample and its step toward the next.
+            double pairs[4];
+            for (int lane = 0; lane < 4; ++lane)
+                std::memcpy (&pairs[lane], partial.steps[lane] + 2 * index[lane], sizeof (double));
+            DoubleLanes packed;
+            std::memcpy (&packed, pairs, sizeof (packed));
+            const PairLanes both = (PairLanes) packed;
+            const FloatLanes s0 = __builtin_shufflevector (both, both, 0, 2, 4, 6);
+            const FloatLanes step = __builtin_shufflevector (both, both, 1, 3, 5, 7);
             const FloatLanes fraction = __builtin_convertvector (x - __builtin_convertvector (index, DoubleLanes), FloatLanes);
-            const FloatLanes value = s0 + (s1 - s0) * fraction;
-            const FloatLanes added = sum + value * partial.gain;
-            sum = sounding ? added : sum;
+            const FloatLanes value = s0 + step * fraction;
+            sum = sum + value * partial.gain;
         }
+        // A lane that skips the sample keeps what it had.
+        sum = sounding ? sum : noise;
 
         std::memcpy (g.sum[n], &sum, sizeof (sum));
         const DoubleLanes input = __builtin_convertvector (sum, DoubleLanes);
         std::memcpy (g.input[n], &input, sizeof (input));
     }
+}
+
+void runNoisePartialLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept
+{
+    constexpr int partials = vornik::NoiseFilterLanes::partials;
+
+    LanePartial p[partials];
+    for (int k = 0; k < partials; ++k)
+    {
+        std::memcpy (&p[k].phase, g.partialPhase[k], sizeof (p[k].phase));
+        std::memcpy (&p[k].increment, g.partialIncrement[k], sizeof (p[k].increment));
+        std::memcpy (&p[k].gain, g.partialGain[k], sizeof (p[k].gain));
+        IntLanes length;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const bool hasTable = g.partialSteps[k][lane] != nullptr && g.partialLength[k][lane] > 0;
+            p[k].steps[lane] = hasTable ? g.partialSteps[k][lane] : silentSteps;
+            length[lane] = hasTable ? g.partialLength[k][lane] : 1;
+        }
+        p[k].lastIndex = length - IntLanes { 1, 1, 1, 1 };
+        p[k].length = __builtin_convertvector (length, DoubleLanes);
+    }
+
+    if (phasesStayInside (p, partials))
+        stepNoisePartialLanes<false> (g, p, numSamples);
+    else
+        stepNoisePartialLanes<true> (g, p, numSamples);
 
     for (int k = 0; k < partials; ++k)
         std::memcpy (g.partialPhase[k], &p[k].phase, sizeof (p[k].phase));

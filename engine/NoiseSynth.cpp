@@ -234,10 +234,10 @@ void NoiseVoice::loadFilterLane (NoiseFilterLanes& group, int lane) const noexce
     for (int k = 0; k < numPartials; ++k)
     {
         const auto& partial = partials[(size_t) k];
-        const auto stretch = partial != nullptr ? partial->beginStretch() : BandLimitedOscillator::Stretch { 0.0, 0.0, nullptr, 0 };
+        const auto stretch = partial != nullptr ? partial->beginStretch() : BandLimitedOscillator::Stretch { 0.0, 0.0, nullptr, 0, nullptr };
         group.partialPhase[k][lane] = stretch.phase;
         group.partialIncrement[k][lane] = stretch.increment;
-        group.partialTable[k][lane] = stretch.samples;
+        group.partialSteps[k][lane] = stretch.steps;
         group.partialLength[k][lane] = stretch.length;
         group.partialGain[k][lane] = partial != nullptr ? partialGains[(size_t) k] : 0.0f;
     }
@@ -253,14 +253,26 @@ void NoiseVoice::storeFilterLane (const NoiseFilterLanes& group, int lane) noexc
             partial->setPhase (group.partialPhase[k][lane]);
 }
 
-void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) noexcept
+void NoiseVoice::stepEnvelopes (NoiseVoice* const* voices, int count, EnvelopeSteps* steps, int numSamples) noexcept
 {
+    AdsrEnvelope* envelopes[AdsrEnvelope::maxSideBySide];
+    count = juce::jmin (count, AdsrEnvelope::maxSideBySide / 2);
+    for (int v = 0; v < count; ++v)
+    {
+        envelopes[2 * v] = &voices[v]->amplitudeEnvelope;
+        envelopes[2 * v + 1] = &voices[v]->noiseEnvelope;
+    }
+    AdsrEnvelope::processSideBySide (envelopes, 2 * count, steps, numSamples);
+}
+
+void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, const EnvelopeSteps* steps, int numSamples) noexcept
+{
+    // The generator in registers for the block, not in the voice after every sample.
+    juce::uint32 a = x1, b = x2;
     for (int n = 0; n < numSamples; ++n)
     {
-        amplitudeValue = amplitudeEnvelope.process();
-        const float noiseLevel = noiseEnvelope.process();
-
-        if (amplitudeValue <= 1.0e-6f)
+        const float amplitude = steps[n][2 * lane];
+        if (amplitude <= 1.0e-6f)
         {
             group.sum[n][lane] = 0.0f;
             group.gain[n][lane] = 0.0f;
@@ -268,12 +280,16 @@ void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, int numSamples) no
             continue;
         }
 
-        x1 ^= x2;
-        group.sum[n][lane] = noiseScale * 0.11f * (float) (juce::int32) x2 * noiseLevel;
-        x2 += x1;
-        group.gain[n][lane] = level * amplitudeValue;
+        a ^= b;
+        group.sum[n][lane] = noiseScale * 0.11f * (float) (juce::int32) b * steps[n][2 * lane + 1];
+        b += a;
+        group.gain[n][lane] = level * amplitude;
         group.active[n][lane] = -1;
     }
+    x1 = a;
+    x2 = b;
+    if (numSamples > 0)
+        amplitudeValue = steps[numSamples - 1][2 * lane];
 }
 
 void NoiseVoice::renderSounding (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept
@@ -368,7 +384,7 @@ void NoiseSynth::renderInLanes (juce::AudioBuffer<float>& output, int startSampl
         {
             g.partialPhase[k][lane] = 0.0;
             g.partialIncrement[k][lane] = 0.0;
-            g.partialTable[k][lane] = nullptr;
+            g.partialSteps[k][lane] = nullptr;
             g.partialLength[k][lane] = 0;
             g.partialGain[k][lane] = 0.0f;
         }
@@ -385,8 +401,10 @@ void NoiseSynth::renderInLanes (juce::AudioBuffer<float>& output, int startSampl
     for (int done = 0; done < numSamples; done += NoiseFilterLanes::maxSamples)
     {
         const int chunk = juce::jmin (NoiseFilterLanes::maxSamples, numSamples - done);
+        NoiseVoice::EnvelopeSteps steps[NoiseFilterLanes::maxSamples];
+        NoiseVoice::stepEnvelopes (group, count, steps, chunk);
         for (int lane = 0; lane < count; ++lane)
-            group[lane]->fillLane (g, lane, chunk);
+            group[lane]->fillLane (g, lane, steps, chunk);
         addNoisePartialLanes (g, chunk);
         filterNoiseLanes (g, chunk);
 

@@ -83,8 +83,12 @@ public:
     bool canJoinLanes() noexcept;
     // The partials' and filters' state goes into the lane, and back after the block.
     void loadFilterLane (NoiseFilterLanes& group, int lane) const noexcept;
-    // The envelopes and the noise, for numSamples (at most the group's maxSamples).
-    void fillLane (NoiseFilterLanes& group, int lane, int numSamples) noexcept;
+    // The envelopes of up to four voices side by side, numSamples steps (at most the
+    // group's maxSamples): voice v's amplitude in column 2v, its noise level in 2v + 1.
+    using EnvelopeSteps = float[AdsrEnvelope::maxSideBySide];
+    static void stepEnvelopes (NoiseVoice* const* voices, int count, EnvelopeSteps* steps, int numSamples) noexcept;
+    // The noise under the envelopes' steps of this voice, lane = its place in stepEnvelopes.
+    void fillLane (NoiseFilterLanes& group, int lane, const EnvelopeSteps* steps, int numSamples) noexcept;
     void storeFilterLane (const NoiseFilterLanes& group, int lane) noexcept;
     // After the block: a stopped voice that has faded lets go of its note.
     void finishBlock() noexcept;

@@ -169,9 +169,10 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     const bool samplesOn = isOn (getParameterValue (ParameterIndex::samplePower));
     if (getParameterValue (ParameterIndex::samplePostFilter) == 0.0f && samplesOn)
     {
-        renderSampleLayer (sampleLayerBuffer, *renderMidi, numSamples);
-        for (int channel = 0; channel < 2; ++channel)
-            buffer.addFrom (channel, 0, sampleLayerBuffer, channel, 0, numSamples);
+        // Silence added would change nothing.
+        if (renderSampleLayer (sampleLayerBuffer, *renderMidi, numSamples))
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.addFrom (channel, 0, sampleLayerBuffer, channel, 0, numSamples);
     }
 
     auto* left = buffer.getWritePointer (0);
@@ -199,9 +200,9 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
                 // The post-filter sample layer joins here, whether the filter runs or not.
                 if (getParameterValue (ParameterIndex::samplePostFilter) != 0.0f && samplesOn)
                 {
-                    renderSampleLayer (sampleLayerBuffer, *renderMidi, numSamples);
-                    for (int channel = 0; channel < 2; ++channel)
-                        buffer.addFrom (channel, 0, sampleLayerBuffer, channel, 0, numSamples);
+                    if (renderSampleLayer (sampleLayerBuffer, *renderMidi, numSamples))
+                        for (int channel = 0; channel < 2; ++channel)
+                            buffer.addFrom (channel, 0, sampleLayerBuffer, channel, 0, numSamples);
                 }
                 break;
 
@@ -307,7 +308,7 @@ void VemoProcessor::renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::Mi
     }
 }
 
-void VemoProcessor::renderSampleLayer (juce::AudioBuffer<float>& target, juce::MidiBuffer& midi, int numSamples)
+bool VemoProcessor::renderSampleLayer (juce::AudioBuffer<float>& target, juce::MidiBuffer& midi, int numSamples)
 {
     // One run of the LFO per block, shared by both slots.
     const float lfoAmount = lfoAmountSampleGain.load (std::memory_order_relaxed);
@@ -319,6 +320,7 @@ void VemoProcessor::renderSampleLayer (juce::AudioBuffer<float>& target, juce::M
             sampleGainLfoValues[(size_t) i] = mainLfo.getNextValue (0) * lfoAmount;
     }
 
+    bool sounded = false;
     for (int slot = 0; slot < 2; ++slot)
     {
         auto& slotBuffer = slotBuffers[(size_t) slot];
@@ -336,6 +338,7 @@ void VemoProcessor::renderSampleLayer (juce::AudioBuffer<float>& target, juce::M
             gainSmoother.skip (numSamples);
             continue;
         }
+        sounded = true;
         for (int i = 0; i < numSamples; ++i)
         {
             float gain = gainSmoother.getNextValue();
@@ -346,11 +349,15 @@ void VemoProcessor::renderSampleLayer (juce::AudioBuffer<float>& target, juce::M
         }
     }
 
+    // Two silent slots leave the target as the caller cleared it.
+    if (! sounded)
+        return false;
     for (int channel = 0; channel < 2; ++channel)
     {
         target.copyFrom (channel, 0, slotBuffers[0], channel, 0, numSamples);
         target.addFrom (channel, 0, slotBuffers[1], channel, 0, numSamples);
     }
+    return true;
 }
 
 void VemoProcessor::skipMainLfo (int numSamples) noexcept
@@ -396,6 +403,23 @@ void VemoProcessor::processFilterSlot (juce::AudioBuffer<float>& buffer, int num
     if (! (lfoAmount > 0.0f) && filterGain.isSettled() && filterStages[0].isSettledAndEmpty()
         && filterStages[1].isSettledAndEmpty() && isSilent (left, right, numSamples))
         return;
+
+    // With no LFO and no ramp, both stages step with their coefficients held, side by side.
+    StateVariableFilter::Steady first, second;
+    if (! (lfoAmount > 0.0f) && filterStages[0].takeSteady (first) && filterStages[1].takeSteady (second))
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float l = second.step (first.step (left[i], 0), 0);
+            const float r = second.step (first.step (right[i], 1), 1);
+            const auto gain = (float) filterGain.getNextValue();
+            left[i] = l * gain;
+            right[i] = r * gain;
+        }
+        filterStages[0].putSteady (first);
+        filterStages[1].putSteady (second);
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {

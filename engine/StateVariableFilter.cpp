@@ -108,18 +108,28 @@ float StateVariableFilter::processSample (float x, int channel) noexcept
     }
 
     const int c = channel == 0 ? 0 : 1;
+    return tptStep (x, g, 2.0f * r + g, 1.0f + 2.0f * r * g + g * g, mode.load (std::memory_order_relaxed), s1[c], s2[c]);
+}
 
-    const float hp = (x - (2.0f * r + g) * s1[c] - s2[c]) / (1.0f + 2.0f * r * g + g * g);
-    const float bp = g * hp + s1[c];
-    s1[c] = g * hp + bp;
-    const float lp = g * bp + s2[c];
-    s2[c] = g * bp + lp;
+bool StateVariableFilter::takeSteady (Steady& steady) noexcept
+{
+    cutoffRamp.pickUpTarget();
+    resonanceRamp.pickUpTarget();
+    if (cutoffRamp.isSmoothing() || resonanceRamp.isSmoothing())
+        return false;
 
-    switch (mode.load (std::memory_order_relaxed))
+    const int m = mode.load (std::memory_order_relaxed);
+    // The same float expressions processSample evaluates on every sample.
+    steady = { g, 2.0f * r + g, 1.0f + 2.0f * r * g + g * g, m, { s1[0], s1[1] }, { s2[0], s2[1] } };
+    return true;
+}
+
+void StateVariableFilter::putSteady (const Steady& steady) noexcept
+{
+    for (int c = 0; c < 2; ++c)
     {
-        case bandPass: return bp;
-        case highPass: return hp;
-        default: return lp;
+        s1[c] = steady.s1[c];
+        s2[c] = steady.s2[c];
     }
 }
 

@@ -47,6 +47,20 @@ public:
     // sample's coefficients, so call channel 0 first.
     float processSample (float x, int channel) noexcept;
 
+    // Audio thread. The filter with its coefficients held, for a block in which no ramp
+    // moves: steps exactly as processSample does. take() picks up new targets first and
+    // says whether the ramps hold still; put() returns the state afterwards.
+    struct Steady
+    {
+        float g, feedback, denominator;
+        int mode;
+        float s1[2], s2[2];
+
+        float step (float x, int c) noexcept { return tptStep (x, g, feedback, denominator, mode, s1[c], s2[c]); }
+    };
+    bool takeSteady (Steady& steady) noexcept;
+    void putSteady (const Steady& steady) noexcept;
+
     // Audio thread. True when silence in gives exact silence out and leaves everything
     // as it is: the state is zero and no ramp moves (a new target is picked up first).
     bool isSettledAndEmpty() noexcept;
@@ -66,6 +80,17 @@ public:
     static constexpr double rampSeconds = 0.01;
 
 private:
+    // One sample of one channel; feedback = 2R + g, denominator = 1 + 2Rg + g^2.
+    static float tptStep (float x, float g, float feedback, float denominator, int mode, float& s1, float& s2) noexcept
+    {
+        const float hp = (x - feedback * s1 - s2) / denominator;
+        const float bp = g * hp + s1;
+        s1 = g * hp + bp;
+        const float lp = g * bp + s2;
+        s2 = g * bp + lp;
+        return mode == bandPass ? bp : mode == highPass ? hp : lp;
+    }
+
     static float qForResonance (float resonance) noexcept;
     void applyRate() noexcept;
 

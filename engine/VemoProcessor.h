@@ -94,7 +94,8 @@ public:
     // Render chain (audio thread)
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
     void renderNoiseLayer (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
-    void renderSampleLayer (juce::AudioBuffer<float>& target, juce::MidiBuffer& midi, int numSamples);
+    // Into a cleared target; false when both slots were silent and the target stays clear.
+    bool renderSampleLayer (juce::AudioBuffer<float>& target, juce::MidiBuffer& midi, int numSamples);
     void processRingModSlot (float* left, float* right, int numSamples);
     void processFilterSlot (juce::AudioBuffer<float>& buffer, int numSamples);
     // Steps the shared LFO as a destination that does not need its values.

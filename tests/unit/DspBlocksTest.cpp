@@ -169,6 +169,72 @@ TEST (AdsrEnvelope, AttackContinuesFromTheCurrentOutput)
     EXPECT_LT (restLength, fullLength);
 }
 
+// Envelopes stepped side by side, a block at a time, give exactly the outputs and states
+// of each stepped alone: through every segment, crossings inside and at the edges of
+// blocks, a sustain above zero, zero lengths, resting lanes and a release asked for from
+// outside.
+TEST (AdsrEnvelope, SideBySideBlocksMatchSingleSteps)
+{
+    struct Shape
+    {
+        float attack, decay, sustain, release, ratio;
+    };
+    const Shape shapes[] = {
+        { 48.0f, 1000.0f, 0.0f, 2880.0f, 100.0f }, { 48.0f, 5280.0f, 0.0f, 2880.0f, 0.01f },
+        { 0.0f, 7.0f, 0.4f, 13.0f, 0.3f },         { 3.0f, 0.0f, 0.6f, 0.0f, 100.0f },
+        { 200.0f, 300.0f, 0.2f, 64.0f, 0.01f },    { 9000.0f, 10.0f, 0.5f, 10.0f, 100.0f },
+        { 1.0f, 1.0f, 1.0f, 1.0f, 0.01f },
+    };
+    constexpr int count = (int) std::size (shapes);
+    static_assert (count <= AdsrEnvelope::maxSideBySide);
+
+    for (const int blockSize : { 1, 5, 64 })
+    {
+        SCOPED_TRACE (blockSize);
+        std::array<AdsrEnvelope, count> single, blocked;
+        std::array<AdsrEnvelope*, count> side {};
+        for (int e = 0; e < count; ++e)
+        {
+            const auto& shape = shapes[e];
+            for (auto* env : { &single[(size_t) e], &blocked[(size_t) e] })
+            {
+                env->setTargetRatioA (shape.ratio);
+                env->setTargetRatioDR (shape.ratio);
+                env->setAttackRate (shape.attack);
+                env->setDecayRate (shape.decay);
+                env->setSustainLevel (shape.sustain);
+                env->setReleaseRate (shape.release);
+                // The last one rests until the release of the others.
+                if (e + 1 < count)
+                    env->enterAttack();
+            }
+            side[(size_t) e] = &blocked[(size_t) e];
+        }
+
+        std::vector<std::array<float, AdsrEnvelope::maxSideBySide>> block ((size_t) blockSize);
+        for (int b = 0; b < 13000 / blockSize + 2; ++b)
+        {
+            if (b == 9000 / blockSize)
+                for (int e = 0; e < count; ++e)
+                    for (auto* env : { &single[(size_t) e], &blocked[(size_t) e] })
+                        e + 1 < count ? env->requestRelease() : env->enterAttack();
+            AdsrEnvelope::processSideBySide (side.data(), count,
+                                             reinterpret_cast<float (*)[AdsrEnvelope::maxSideBySide]> (block.data()), blockSize);
+            for (int i = 0; i < blockSize; ++i)
+                for (int e = 0; e < count; ++e)
+                    ASSERT_EQ (block[(size_t) i][(size_t) e], single[(size_t) e].process())
+                        << "block " << b << " sample " << i << " envelope " << e;
+            for (int e = 0; e < count; ++e)
+            {
+                ASSERT_EQ (blocked[(size_t) e].getState(), single[(size_t) e].getState()) << "block " << b << " envelope " << e;
+                ASSERT_EQ (blocked[(size_t) e].getOutput(), single[(size_t) e].getOutput());
+            }
+        }
+        for (int e = 0; e + 1 < count; ++e)
+            EXPECT_EQ (single[(size_t) e].getState(), AdsrEnvelope::idle) << e;
+    }
+}
+
 struct SegmentCase
 {
     float ratio;
@@ -678,6 +744,39 @@ TEST (WavetableLfo, FadesInOverTheFirst441ValuesBeforePrepare)
         EXPECT_GT (v[(size_t) k], v[(size_t) k - 1]) << k;
     EXPECT_GT (v[440], 0.99f);
     EXPECT_NEAR (v[441], v[440], 1.0e-3f);
+}
+
+// A block of values is the same as that many single values: through the fade-in (an
+// unprepared LFO), at an ordinary rate and at rates that wrap the phase every sample.
+TEST (WavetableLfo, BlocksOfValuesMatchSingleValues)
+{
+    struct Case
+    {
+        bool prepared;
+        float rate;
+        int blockSize;
+    };
+    for (const auto& c : { Case { false, 3.0f, 128 }, Case { true, 1000.0f, 64 }, Case { true, 70000.0f, 7 },
+                           Case { false, 0.01f, 1 } })
+    {
+        SCOPED_TRACE (c.rate);
+        WavetableLfo single, blocked;
+        for (auto* lfo : { &single, &blocked })
+        {
+            if (c.prepared)
+                lfo->prepare (48000.0);
+            lfo->setRate (c.rate);
+        }
+        std::vector<float> block ((size_t) c.blockSize);
+        for (int b = 0; b < 2000 / c.blockSize + 1; ++b)
+        {
+            blocked.fillNextValues (block.data(), c.blockSize);
+            for (int i = 0; i < c.blockSize; ++i)
+                ASSERT_EQ (block[(size_t) i], single.getNextValue()) << "block " << b << " sample " << i;
+            ASSERT_EQ (blocked.getCurrentValue(), single.getCurrentValue());
+            ASSERT_EQ (blocked.getPhase(), single.getPhase());
+        }
+    }
 }
 
 TEST (WavetableLfo, UnipolarValueFadesInFromTheMiddle)

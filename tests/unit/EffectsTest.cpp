@@ -557,6 +557,52 @@ TEST (StateVariableFilterTest, PreparingAtTheSameRateKeepsTheRampsRunning)
     EXPECT_NEAR (f.getG(), std::tan (pi * 5000.0 / 48000.0), 1e-6);
 }
 
+// Held coefficients step exactly as processSample, in every mode, and the state goes
+// back; while a ramp moves the filter cannot be held.
+TEST (StateVariableFilterTest, SteadyStepsMatchProcessSample)
+{
+    for (int mode : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (mode);
+        StateVariableFilter alone, held;
+        for (auto* f : { &alone, &held })
+        {
+            f->prepare (48000.0);
+            f->setMode (mode);
+            f->setResonance (0.7f);
+            f->setCutoff (3000.0f);
+        }
+        StateVariableFilter::Steady steady {};
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        bool everHeld = false;
+        for (int block = 0; block < 20; ++block)
+        {
+            std::vector<float> input (64);
+            for (auto& x : input)
+                x = noise (random);
+            if (held.takeSteady (steady))
+            {
+                everHeld = true;
+                for (const float x : input)
+                    for (int c = 0; c < 2; ++c)
+                        ASSERT_EQ (steady.step (x * (float) (c + 1), c), alone.processSample (x * (float) (c + 1), c));
+                held.putSteady (steady);
+            }
+            else
+            {
+                EXPECT_TRUE (held.isRamping());
+                for (const float x : input)
+                    for (int c = 0; c < 2; ++c)
+                        ASSERT_EQ (held.processSample (x * (float) (c + 1), c), alone.processSample (x * (float) (c + 1), c));
+            }
+        }
+        EXPECT_TRUE (everHeld);
+        EXPECT_EQ (held.processSample (0.25f, 0), alone.processSample (0.25f, 0));
+        EXPECT_EQ (held.processSample (0.25f, 1), alone.processSample (0.25f, 1));
+    }
+}
+
 TEST (StateVariableFilterTest, RampTakesTenMilliseconds)
 {
     for (double rate : { 44100.0, 48000.0, 96000.0 })

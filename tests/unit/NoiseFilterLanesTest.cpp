@@ -166,7 +166,7 @@ TEST (NoiseFilterLanes, PartialsInTheLanesMatchTheOscillatorsPlayedAlone)
                 const auto stretch = oscillator->beginStretch();
                 group->partialPhase[k][lane] = stretch.phase;
                 group->partialIncrement[k][lane] = stretch.increment;
-                group->partialTable[k][lane] = stretch.samples;
+                group->partialSteps[k][lane] = stretch.steps;
                 group->partialLength[k][lane] = stretch.length;
                 group->partialGain[k][lane] = 0.5f + 0.1f * (float) k;
                 oscillators.push_back (std::move (oscillator));

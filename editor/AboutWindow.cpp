@@ -1,7 +1,7 @@
-#include "AboutWindow.h"
+#include "editor/AboutWindow.h"
 
-#include "Artwork.h"
-#include "FixedTexts.h"
+#include "vornik/Artwork.h"
+#include "engine/processor/FixedTexts.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "ComboboxSubmenu.h"
+#include "editor/ComboboxSubmenu.h"
 
 #include <filesystem>
 
-#include "FixedTexts.h"
+#include "engine/processor/FixedTexts.h"
 
 namespace vornik
 {

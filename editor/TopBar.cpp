@@ -1,7 +1,7 @@
-#include "TopBar.h"
+#include "editor/TopBar.h"
 
-#include "Artwork.h"
-#include "FloatParameter.h"
+#include "vornik/Artwork.h"
+#include "engine/processor/FloatParameter.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "UserTrash.h"
+#include "editor/UserTrash.h"
 
 namespace UserTrash
 {

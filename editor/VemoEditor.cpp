@@ -1,7 +1,7 @@
-#include "VemoEditor.h"
+#include "editor/VemoEditor.h"
 
-#include "VemoPluginWindow.h"
-#include "VemoProcessor.h"
+#include "editor/VemoPluginWindow.h"
+#include "engine/processor/VemoProcessor.h"
 
 VemoEditor::VemoEditor (VemoProcessor& p) : juce::AudioProcessorEditor (p), processor (p)
 {

@@ -1,13 +1,13 @@
-#include "VemoPluginWindow.h"
+#include "editor/VemoPluginWindow.h"
 
-#include "Artwork.h"
-#include "DesktopLauncher.h"
-#include "FloatParameter.h"
-#include "ParameterIndex.h"
-#include "SampleDisplayName.h"
-#include "VemoEditor.h"
-#include "VemoProcessor.h"
-#include "VornikLookAndFeel.h"
+#include "vornik/Artwork.h"
+#include "vornik/DesktopLauncher.h"
+#include "engine/processor/FloatParameter.h"
+#include "engine/processor/ParameterIndex.h"
+#include "editor/SampleDisplayName.h"
+#include "editor/VemoEditor.h"
+#include "engine/processor/VemoProcessor.h"
+#include "vornik/VornikLookAndFeel.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "WindowChrome.h"
+#include "editor/WindowChrome.h"
 
-#include "OptionsMenu.h"
-#include "NotificationsButton.h"
-#include "VemoProcessor.h"
+#include "editor/OptionsMenu.h"
+#include "editor/NotificationsButton.h"
+#include "engine/processor/VemoProcessor.h"
 
 WindowChrome::WindowChrome (Host hostToUse)
     : topBar ([&processor = hostToUse.processor] { return processor.settingsStore.getPresetsFolder(); }),

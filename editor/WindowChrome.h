@@ -6,15 +6,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "AboutWindow.h"
-#include "LockCollection.h"
-#include "NotificationWindow.h"
-#include "PresetActions.h"
-#include "Randomizer.h"
-#include "SettingsStore.h"
-#include "SettingsWindow.h"
-#include "TopBar.h"
-#include "VornikTopNotificationAmount.h"
+#include "editor/AboutWindow.h"
+#include "editor/LockCollection.h"
+#include "notifications/NotificationWindow.h"
+#include "editor/PresetActions.h"
+#include "editor/Randomizer.h"
+#include "engine/processor/SettingsStore.h"
+#include "editor/SettingsWindow.h"
+#include "editor/TopBar.h"
+#include "notifications/VornikTopNotificationAmount.h"
 
 class VemoProcessor;
 

@@ -1,10 +1,10 @@
-#include "PluginNotifications.h"
+#include "notifications/PluginNotifications.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "FixedTexts.h"
-#include "XmlText.h"
+#include "engine/processor/FixedTexts.h"
+#include "engine/processor/XmlText.h"
 
 namespace vornik
 {

@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "SettingsStore.h"
+#include "engine/processor/SettingsStore.h"
 
 namespace vornik
 {

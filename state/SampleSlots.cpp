@@ -1,6 +1,6 @@
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
-#include "CallbackLockFromOutside.h"
+#include "engine/processor/CallbackLockFromOutside.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 #include <cmath>
 
-#include "CallbackLockFromOutside.h"
-#include "NumberText.h"
+#include "engine/processor/CallbackLockFromOutside.h"
+#include "engine/processor/NumberText.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "VornikKnob.h"
+#include "vornik/VornikKnob.h"
 
 #include <cmath>
 
-#include "../engine/FloatParameter.h"
-#include "VornikKnobBubbles.h"
+#include "engine/processor/FloatParameter.h"
+#include "vornik/VornikKnobBubbles.h"
 
 namespace vornik
 {

@@ -1,9 +1,9 @@
-#include "VornikKnobBubbles.h"
+#include "vornik/VornikKnobBubbles.h"
 
 #include <cmath>
 
-#include "../engine/FloatParameter.h"
-#include "BubbleFade.h"
+#include "engine/processor/FloatParameter.h"
+#include "vornik/BubbleFade.h"
 
 namespace vornik
 {

@@ -1,6 +1,6 @@
-#include "VornikLookAndFeel.h"
+#include "vornik/VornikLookAndFeel.h"
 
-#include "Artwork.h"
+#include "vornik/Artwork.h"
 #include "VemoFonts.h"
 
 namespace vornik

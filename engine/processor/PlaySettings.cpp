@@ -1,0 +1,105 @@
+#include "engine/processor/VemoProcessor.h"
+
+namespace
+{
+// Notes come from settings files and states that anyone can edit; a note outside
+// MIDI's range must not build an absurd key set.
+int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
+} // namespace
+
+void VemoProcessor::setNoteSplit (int note)
+{
+    noteSplit = clampNote (note);
+    for (int section = 0; section < 2; ++section)
+    {
+        const auto keys = sectionKeys (section, noteSplit);
+        for (vornik::HitSynth* synth : { (vornik::HitSynth*) noiseSynths[(size_t) section].get(),
+                                         (vornik::HitSynth*) sampleSynths[(size_t) section].get() })
+            if (synth != nullptr)
+                if (auto sound = synth->getFirstSound())
+                    if (auto* sectionSound = dynamic_cast<vornik::SectionSound*> (sound.get()))
+                        sectionSound->setNotes (keys);
+    }
+}
+
+void VemoProcessor::setNoteShort (int note)
+{
+    noteShort = clampNote (note);
+    forEachSampleVoice (0, [n = noteShort.load()] (vornik::SampleVoice& voice) { voice.setRootNote (n); });
+}
+
+void VemoProcessor::setNoteLong (int note)
+{
+    noteLong = clampNote (note);
+    forEachSampleVoice (1, [n = noteLong.load()] (vornik::SampleVoice& voice) { voice.setRootNote (n); });
+}
+
+void VemoProcessor::setSampleLoop (bool on, int slot)
+{
+    if (slot != 0 && slot != 1)
+        return;
+    (slot == 0 ? loopSlot1 : loopSlot2) = on;
+    forEachSampleVoice (slot, [on] (vornik::SampleVoice& voice) { voice.setLoop (on); });
+}
+
+void VemoProcessor::setEnvelopeLinear (bool linear, int section)
+{
+    if (section != 0 && section != 1)
+        return;
+    (section == 0 ? env1Linear : env2Linear) = linear;
+
+    forEachNoiseVoice (section, [linear] (vornik::NoiseVoice& voice) { voice.setEnvelopeCurve (linear); });
+    forEachSampleVoice (section, [linear] (vornik::SampleVoice& voice) { voice.setEnvelopeShape (linear); });
+
+    // The new curve needs the attack and decay lengths recomputed with its ratios.
+    const int envelopeParameters[] = { ParameterIndex::attackShort, ParameterIndex::attackLong,
+                                       ParameterIndex::decayShort, ParameterIndex::decayLong };
+    for (int index : envelopeParameters)
+        if (getParameterByIndex (index) == nullptr)
+            return;
+    for (int index : envelopeParameters)
+        reapplyParameter (index);
+}
+
+void VemoProcessor::setTuned (bool on)
+{
+    tuned = on;
+    for (int section = 0; section < 2; ++section)
+        forEachSampleVoice (section, [on] (vornik::SampleVoice& voice) { voice.setTuned (on); });
+}
+
+void VemoProcessor::setVelocity (bool on)
+{
+    velocitySensitive = on;
+    for (int section = 0; section < 2; ++section)
+        forEachVoice (section, [on] (auto& voice) { voice.setVelocity (on); });
+}
+
+void VemoProcessor::setVelocityCurve (int curve)
+{
+    // Only the three curves exist; anything else from a file reads as linear.
+    if (curve < 0 || curve > 2)
+        curve = 0;
+    velocityCurve = curve;
+    for (int section = 0; section < 2; ++section)
+        forEachVoice (section, [curve] (auto& voice) { voice.setVelocityCurve (curve); });
+}
+
+void VemoProcessor::setOneShot (bool on)
+{
+    oneShot = on;
+    for (int section = 0; section < 2; ++section)
+        forEachVoice (section, [on] (auto& voice) { voice.setOneShot (on); });
+}
+
+void VemoProcessor::setMono (bool on)
+{
+    mono = on;
+    for (int section = 0; section < 2; ++section)
+    {
+        if (auto* synth = noiseSynths[(size_t) section].get())
+            synth->setMono (on);
+        if (auto* synth = sampleSynths[(size_t) section].get())
+            synth->setMono (on);
+    }
+}

@@ -44,9 +44,9 @@ VemoPluginWindow::VemoPluginWindow (VemoProcessor& p, VemoEditor* owningEditor)
     chrome->buildTopBar();
     createControls();
 
-    auto* lookAndFeel = sharedLookAndFeel (*processor);
+    auto* kitLookAndFeel = sharedLookAndFeel (*processor);
     for (auto* menu : { &lfoDestinationMenu, &sampleMenu })
-        menu->setLookAndFeel (lookAndFeel);
+        menu->setLookAndFeel (kitLookAndFeel);
 
     for (int kind = 0; kind < 4; ++kind)
     {
@@ -88,7 +88,7 @@ VemoPluginWindow::VemoPluginWindow (VemoProcessor& p, VemoEditor* owningEditor)
     chrome->addOverlays();
 
     startTimer (pollTimerId, processor->uiRefreshMs);
-    setLookAndFeel (lookAndFeel);
+    setLookAndFeel (kitLookAndFeel);
 }
 
 VemoPluginWindow::~VemoPluginWindow()

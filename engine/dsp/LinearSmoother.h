@@ -13,10 +13,10 @@ template <typename T>
 class LinearSmoother
 {
 public:
-    explicit LinearSmoother (T initial = T (0), double sampleRate = 44100.0, double rampSeconds = 0.01) noexcept
+    explicit LinearSmoother (T initial = T (0), double initialSampleRate = 44100.0, double rampSeconds = 0.01) noexcept
         : requestedTarget (initial), current (initial), target (initial)
     {
-        reset (sampleRate, rampSeconds);
+        reset (initialSampleRate, rampSeconds);
     }
 
     // Any thread. The ramp toward it starts at the next getNextValue().

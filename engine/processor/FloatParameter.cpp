@@ -149,40 +149,17 @@ double numberInUnitsOf (Kind kind, const juce::String& text)
 
     double t = NumberText::toDouble (trimmed);
     const auto unit = unitAfterNumber (trimmed);
-    switch (kind)
-    {
-        case Kind::lfoRate:
-        case Kind::ringModKHz:
-        case Kind::filterKHz:
-            if (unit.startsWith ("k"))
-                t *= 1000.0;
-            break;
-        case Kind::attackTime:
-        case Kind::shortDecayTime:
-        case Kind::longDecayTime:
-            if (unit.startsWith ("s"))
-                t *= 1000.0;
-            break;
-        default:
-            break;
-    }
+    const bool takesHz = kind == Kind::lfoRate || kind == Kind::ringModKHz || kind == Kind::filterKHz;
+    const bool takesMs = kind == Kind::attackTime || kind == Kind::shortDecayTime || kind == Kind::longDecayTime;
+    if ((takesHz && unit.startsWith ("k")) || (takesMs && unit.startsWith ("s")))
+        t *= 1000.0;
     return t;
 }
 
 bool isTruncatingKind (Kind kind)
 {
-    switch (kind)
-    {
-        case Kind::percent:
-        case Kind::attackTime:
-        case Kind::shortDecayTime:
-        case Kind::longDecayTime:
-        case Kind::bits:
-        case Kind::rateFactor:
-            return true;
-        default:
-            return false;
-    }
+    return kind == Kind::percent || kind == Kind::attackTime || kind == Kind::shortDecayTime
+           || kind == Kind::longDecayTime || kind == Kind::bits || kind == Kind::rateFactor;
 }
 
 double dbToGain (double db) { return db > -100.0 ? std::pow (10.0, db / 20.0) : 0.0; }
@@ -208,10 +185,10 @@ double destinationValueForText (const juce::String& text)
 }
 } // namespace
 
-FloatParameter::FloatParameter (float defaultValueToUse, const juce::String& parameterName, int parameterIndex, VemoProcessor* owner)
+FloatParameter::FloatParameter (float defaultValueToUse, const juce::String& parameterName, int indexInProcessor, VemoProcessor* owner)
     : defaultValue (defaultValueToUse),
       value (defaultValueToUse),
-      index (parameterIndex),
+      index (indexInProcessor),
       name (parameterName),
       processor (owner)
 {

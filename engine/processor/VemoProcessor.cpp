@@ -199,10 +199,10 @@ void VemoProcessor::setSmootherSampleRates (double sampleRate)
     masterGain.reset (sampleRate);
 }
 
-void VemoProcessor::prepareToPlay (double sampleRate, int blockSize)
+void VemoProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    currentBlockSize = blockSize >= 1 ? blockSize : 256;
+    currentBlockSize = samplesPerBlock >= 1 ? samplesPerBlock : 256;
 
     prepareScratchBuffers (currentBlockSize);
 

@@ -55,7 +55,7 @@ public:
     void setAttackRate (float samples) noexcept { amplitudeEnvelope.setAttackRate (samples); }
     void setDecayRate (float samples) noexcept { amplitudeEnvelope.setDecayRate (samples); }
     void setReleaseRate (float samples) noexcept { amplitudeEnvelope.setReleaseRate (samples); }
-    void setSustainLevel (float level) noexcept { amplitudeEnvelope.setSustainLevel (level); }
+    void setSustainLevel (float sustainLevel) noexcept { amplitudeEnvelope.setSustainLevel (sustainLevel); }
 
     // Silences the voice at once (mono mode); it stays on its note until freed.
     void cut() noexcept;

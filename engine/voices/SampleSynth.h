@@ -52,7 +52,7 @@ public:
     // Any thread; a sounding voice goes into its release.
     void setStartFraction (double fraction) noexcept;
     double getStartFraction() const noexcept { return startFraction.load (std::memory_order_relaxed); }
-    void setRootNote (int note) noexcept { rootNote.store (note, std::memory_order_relaxed); }
+    void setRootNote (int midiNote) noexcept { rootNote.store (midiNote, std::memory_order_relaxed); }
     int getRootNote() const noexcept { return rootNote.load (std::memory_order_relaxed); }
     void setLoop (bool on) noexcept { loop.store (on, std::memory_order_relaxed); }
     bool getLoop() const noexcept { return loop.load (std::memory_order_relaxed); }

@@ -12,18 +12,3 @@ set(VEMO_JUCE_DEFINITIONS
   JUCE_STRICT_REFCOUNTEDPOINTER=1
   JUCE_MODAL_LOOPS_PERMITTED=0
   FST_DONT_DEPRECATE_UNKNOWN=1)
-
-# The product's own sources, compiled once into the plug-in's shared code.
-file(GLOB VEMO_PRODUCT_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/engine/*.cpp
-  ${CMAKE_SOURCE_DIR}/state/*.cpp
-  ${CMAKE_SOURCE_DIR}/vornik/*.cpp
-  ${CMAKE_SOURCE_DIR}/editor/*.cpp
-  ${CMAKE_SOURCE_DIR}/notifications/*.cpp)
-
-# Sources still being written elsewhere stay out of the build until they land.
-if(VEMO_EXCLUDED_SOURCES)
-  foreach(excluded IN LISTS VEMO_EXCLUDED_SOURCES)
-    list(FILTER VEMO_PRODUCT_SOURCES EXCLUDE REGEX "/${excluded}$")
-  endforeach()
-endif()

@@ -4,6 +4,7 @@
 
 #include "engine/processor/FixedTexts.h"
 #include "engine/processor/SettingsStore.h"
+#include "notifications/PluginNotifications.h"
 
 // What the top bar's Notifications button does: fill the notification overlay from
 // the processor's notices (or one notice of the product's own when notifications are

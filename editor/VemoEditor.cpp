@@ -3,6 +3,10 @@
 #include "editor/VemoPluginWindow.h"
 #include "engine/processor/VemoProcessor.h"
 
+// The processor's editor is made here, with the editor it makes: the processor's own
+// code stays below the editor's layer.
+juce::AudioProcessorEditor* VemoProcessor::createEditor() { return new VemoEditor (*this); }
+
 VemoEditor::VemoEditor (VemoProcessor& p) : juce::AudioProcessorEditor (p), processor (p)
 {
     setLookAndFeel (VemoPluginWindow::sharedLookAndFeel (processor));

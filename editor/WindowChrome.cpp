@@ -3,6 +3,7 @@
 #include "editor/OptionsMenu.h"
 #include "editor/NotificationsButton.h"
 #include "engine/processor/VemoProcessor.h"
+#include "notifications/PluginNotifications.h"
 
 WindowChrome::WindowChrome (Host hostToUse)
     : topBar ([&processor = hostToUse.processor] { return processor.settingsStore.getPresetsFolder(); }),

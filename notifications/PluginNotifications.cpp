@@ -4,10 +4,20 @@
 #include <vector>
 
 #include "engine/processor/FixedTexts.h"
+#include "engine/processor/InstanceParts.h"
 #include "engine/processor/XmlText.h"
 
 namespace vornik
 {
+void PluginNotificationsDeleter::operator() (PluginNotifications* notifications) const noexcept { delete notifications; }
+
+OwnedPluginNotifications makePluginNotifications (const juce::String& productName)
+{
+    return OwnedPluginNotifications (new PluginNotifications (productName));
+}
+
+void startPluginNotifications (PluginNotifications& notifications) { notifications.startNotifications(); }
+
 namespace
 {
 juce::StringArray versionParts (const juce::String& version)

@@ -1,6 +1,5 @@
 #include "engine/processor/VemoProcessor.h"
 
-#include "editor/VemoEditor.h"
 #include "engine/processor/FixedTexts.h"
 
 namespace
@@ -34,7 +33,7 @@ VemoProcessor::VemoProcessor()
     loadGlobalSettings();
     // The editor's shared look-and-feel: one per instance, made once the settings are
     // read and before anything that plays.
-    lookAndFeel = std::make_unique<vornik::VornikLookAndFeel>();
+    lookAndFeel = vornik::makeSharedLookAndFeel();
 
     moduleOrder[0] = 0;
     moduleOrder[1] = 1;
@@ -69,7 +68,7 @@ VemoProcessor::VemoProcessor()
     loadInitPreset();
     // The news and update check starts last of all, once the Init preset has set the
     // defaults.
-    notifications->startNotifications();
+    vornik::startPluginNotifications (*notifications);
 }
 
 VemoProcessor::~VemoProcessor()
@@ -261,8 +260,6 @@ void VemoProcessor::prepareScratchBuffers (int numSamples)
         buffer->clear();
     }
 }
-
-juce::AudioProcessorEditor* VemoProcessor::createEditor() { return new VemoEditor (*this); }
 
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VemoProcessor(); }

@@ -12,17 +12,16 @@
 #include "engine/dsp/EnvelopeFollower.h"
 #include "engine/processor/FixedTexts.h"
 #include "engine/processor/FloatParameter.h"
+#include "engine/processor/InstanceParts.h"
 #include "engine/dsp/LinearSmoother.h"
 #include "engine/voices/NoiseSynth.h"
 #include "engine/processor/ParameterIndex.h"
 #include "engine/dsp/PlateReverb.h"
-#include "notifications/PluginNotifications.h"
 #include "engine/dsp/RingModOscillator.h"
 #include "engine/voices/RetiredSounds.h"
 #include "engine/voices/SampleSynth.h"
 #include "engine/dsp/StateVariableFilter.h"
 #include "engine/processor/VemoThread.h"
-#include "vornik/VornikLookAndFeel.h"
 #include "engine/processor/VornikProcessor.h"
 #include "engine/dsp/WavetableLfo.h"
 
@@ -301,10 +300,10 @@ public:
     std::array<std::atomic<float>, 2> activityLevels { { { 0.0f }, { 0.0f } } };
     std::array<EnvelopeFollower, 2> keyActivityMeters;
     // The news and update check of this instance; it waits for its thread when destroyed.
-    std::unique_ptr<vornik::PluginNotifications> notifications =
-        std::make_unique<vornik::PluginNotifications> (FixedTexts::notificationsProductName());
+    vornik::OwnedPluginNotifications notifications =
+        vornik::makePluginNotifications (FixedTexts::notificationsProductName());
     std::unique_ptr<juce::FileChooser> locateChooser;
-    std::unique_ptr<vornik::VornikLookAndFeel> lookAndFeel;
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
 
     static constexpr int voicesPerSynth = 16;
 

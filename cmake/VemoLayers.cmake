@@ -35,3 +35,9 @@ function(vemo_link_layers target)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:${layer}>)
   endforeach()
 endfunction()
+
+# A wrong include fails the build: the shared code waits for the layer check.
+add_custom_target(vemo_layer_check ALL
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/check-layers.sh ${CMAKE_SOURCE_DIR}
+  COMMENT "Checking that every product include follows the layer order"
+  VERBATIM)

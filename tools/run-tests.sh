@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the plug-ins with the tests and runs them all:
-#   1. the Release build: unit, integration and format tests, then the third-party
+#   1. the Release build: the layer-order and formatting checks of the sources, the
+#      unit, integration and format tests, then the third-party
 #      checkers (VST3 validator, clap-info, pluginval) on the built deliverables when
 #      their folder is there (../shared/tools beside the clone; VEMO_CHECKERS_DIR
 #      overrides), each counted as one entry;
@@ -107,6 +108,19 @@ run_checkers() { # stage, build folder
     "$checkers_dir/pluginval" --strictness-level 10 --validate "$artefacts/VST3/Vemo.vst3"
 }
 
+# Runs one of the source checks (layer order, formatting) and counts it as one entry.
+run_source_check() { # stage, name, command...
+  local stage=$1 name=$2
+  shift 2
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "check $name: FAILED"
+    failed=$((failed + 1))
+    failures+=("$stage ($name)")
+  fi
+}
+
 configure_and_build() { # stage, build folder, cmake arguments...
   local stage=$1 build=$2
   shift 2
@@ -129,6 +143,8 @@ for stage in $stages; do
     release)
       build="$root/build/tests"
       mkdir -p "$build"
+      run_source_check release layers "$root/tools/check-layers.sh" "$root"
+      run_source_check release format "$root/tools/check-format.sh" "$root"
       configure_and_build release "$build" -DCMAKE_BUILD_TYPE=Release \
         && { run_ctest_desktop_last release "$build" -LE fuzz; run_checkers release "$build"; }
       ;;

@@ -38,7 +38,7 @@ private:
     void timerCallback() override;
     bool isFromCornerResizer (const juce::MouseEvent& event) const;
 
-    VemoProcessor& processor;
+    VemoProcessor& vemoProcessor;
     std::unique_ptr<VemoPluginWindow> window;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VemoEditor)

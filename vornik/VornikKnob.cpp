@@ -11,7 +11,6 @@ namespace
 {
 constexpr int maximumNameLength = 50;
 constexpr int valueTextLength = 4;
-constexpr int menuItemHeight = 24;
 
 // How long a bubble stays after the knob stops being touched.
 constexpr int valueBubbleAfterReleaseMs = 500;

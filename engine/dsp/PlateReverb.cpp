@@ -63,9 +63,9 @@ void PlateReverb::LowPass::setCutoff (float hz) noexcept
     f = 2.0f * std::sin (pi * ratio);
 }
 
-void PlateReverb::LowPass::prepare (float sampleRate) noexcept
+void PlateReverb::LowPass::prepare (float baseRate) noexcept
 {
-    oversampledRate = 4.0f * sampleRate;
+    oversampledRate = 4.0f * baseRate;
     setCutoff (cutoff);
     low = band = high = notch = 0.0f;
 }

@@ -90,7 +90,7 @@ private:
         float low = 0.0f, band = 0.0f, high = 0.0f, notch = 0.0f;
 
         void setCutoff (float hz) noexcept;
-        void prepare (float sampleRate) noexcept;
+        void prepare (float baseRate) noexcept;
         float process (float x) noexcept;
     };
 

@@ -11,4 +11,8 @@ set(VEMO_JUCE_DEFINITIONS
   JUCE_USE_OGGVORBIS=0
   JUCE_STRICT_REFCOUNTEDPOINTER=1
   JUCE_MODAL_LOOPS_PERMITTED=0
-  FST_DONT_DEPRECATE_UNKNOWN=1)
+  FST_DONT_DEPRECATE_UNKNOWN=1
+  # The product's name and version as the project() call gives them, for the code's
+  # own texts (the About window, the state, the update check).
+  VEMO_PRODUCT_NAME="${PROJECT_NAME}"
+  VEMO_VERSION_TEXT="${PROJECT_VERSION}")

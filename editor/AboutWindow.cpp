@@ -2,6 +2,7 @@
 
 #include "vornik/Artwork.h"
 #include "engine/processor/FixedTexts.h"
+#include "engine/processor/ProductInfo.h"
 
 namespace
 {
@@ -20,12 +21,7 @@ AboutWindow::~AboutWindow()
 
 juce::String AboutWindow::versionText()
 {
-#ifdef JucePlugin_VersionString
-    const juce::String version (JucePlugin_VersionString);
-#else
-    const juce::String version ("1.5.2");
-#endif
-    return "Version " + version + " (build " + FixedTexts::buildText() + ")";
+    return "Version " + ProductInfo::version() + " (build " + FixedTexts::buildText() + ")";
 }
 
 juce::Array<const juce::Label*> AboutWindow::getLabels() const
@@ -66,7 +62,7 @@ void AboutWindow::buildContent()
 
     const auto bold = [] (float height) { return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold); };
     const juce::Font plain12 (12.0f, juce::Font::plain), plain14 (14.0f, juce::Font::plain);
-    placeLabel (productNameLabel, 73, 20, bold (16.0f), "Vemo");
+    placeLabel (productNameLabel, 73, 20, bold (16.0f), ProductInfo::name());
     placeLabel (versionLabel, 93, 20, plain12, versionText());
     placeLabel (codeTitleLabel, 125, 22, bold (14.0f), "DSP & Code");
     placeLabel (codeNameLabel, 141, 22, plain14, "Ilse Marwick");

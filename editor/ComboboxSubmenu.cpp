@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/processor/FixedTexts.h"
+#include "editor/SampleDisplayName.h"
 
 namespace vornik
 {
@@ -42,12 +43,8 @@ juce::File followLink (const juce::File& entry)
 }
 } // namespace
 
-juce::String presetDisplayName (const juce::String& path)
-{
-    const auto name = nameAfterLastSeparator (path);
-    const auto lastDot = name.lastIndexOfChar ('.');
-    return lastDot >= 0 ? name.substring (0, lastDot) : name;
-}
+// Either separator on every system: preset lists also show paths written elsewhere.
+juce::String presetDisplayName (const juce::String& path) { return fileDisplayName (path, "/\\"); }
 
 void sortByNaturalName (juce::Array<juce::File>& files)
 {

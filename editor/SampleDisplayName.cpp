@@ -2,10 +2,16 @@
 
 juce::String sampleDisplayName (const juce::String& path)
 {
-    auto name = path.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
 #if JUCE_WINDOWS
-    name = name.fromLastOccurrenceOf ("/", false, false);
+    return fileDisplayName (path, "\\/");
+#else
+    return fileDisplayName (path, "/");
 #endif
+}
+
+juce::String fileDisplayName (const juce::String& path, juce::StringRef separators)
+{
+    const auto name = path.substring (path.lastIndexOfAnyOf (separators) + 1);
     return name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
 }
 

@@ -2,6 +2,7 @@
 
 #include "vornik/Artwork.h"
 #include "engine/processor/FloatParameter.h"
+#include "engine/processor/ProductInfo.h"
 
 namespace
 {
@@ -98,7 +99,7 @@ void TopBar::build (juce::Component& window, const Wiring& wiring, juce::Array<v
     nameLabel.setBounds (40, 0, 160, 40);
     nameLabel.setJustificationType (juce::Justification::left);
     nameLabel.setInterceptsMouseClicks (false, false);
-    nameLabel.setText (juce::String ("Vemo").toUpperCase(), juce::dontSendNotification);
+    nameLabel.setText (ProductInfo::name().toUpperCase(), juce::dontSendNotification);
     nameLabel.setColour (juce::Label::textColourId, logoColour);
 
     window.addAndMakeVisible (logoButton);

@@ -2,6 +2,7 @@
 
 #include "editor/VemoPluginWindow.h"
 #include "engine/processor/VemoProcessor.h"
+#include "editor/WineRepaintPump.h"
 
 // The processor's editor is made here, with the editor it makes: the processor's own
 // code stays below the editor's layer.
@@ -23,6 +24,7 @@ VemoEditor::VemoEditor (VemoProcessor& p) : juce::AudioProcessorEditor (p), vemo
     if (resizableCorner != nullptr)
         resizableCorner->addMouseListener (this, true);
     window->addMouseListener (this, true);
+    wineRepaints = WineRepaintPump::createIfNeeded (*this);
 }
 
 VemoEditor::~VemoEditor()
@@ -30,6 +32,7 @@ VemoEditor::~VemoEditor()
     setLookAndFeel (nullptr);
     // A save still pending is dropped: the processor saves again when asked next.
     stopTimer();
+    wineRepaints.reset();
     window.reset();
 }
 

@@ -6,6 +6,7 @@
 
 class VemoProcessor;
 class VemoPluginWindow;
+class WineRepaintPump;
 
 // The editor the host sizes. It lays out nothing itself: it scales the one 700 by 600
 // window uniformly by a factor that follows its width, and keeps that factor in the
@@ -40,6 +41,7 @@ private:
 
     VemoProcessor& vemoProcessor;
     std::unique_ptr<VemoPluginWindow> window;
+    std::unique_ptr<WineRepaintPump> wineRepaints;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VemoEditor)
 };

@@ -87,6 +87,9 @@ VemoPluginWindow::VemoPluginWindow (VemoProcessor& p, VemoEditor* owningEditor)
     dropOverlay.setBounds (getLocalBounds());
     chrome->addOverlays();
 
+    // The first paint already shows the processor as it is (meters, sample names, the
+    // switches a state restore moved), not the controls' starting values for one poll.
+    pollControls();
     startTimer (pollTimerId, processor->uiRefreshMs);
     setLookAndFeel (kitLookAndFeel);
 }

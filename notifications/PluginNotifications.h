@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/processor/ProductInfo.h"
 #include "engine/processor/SettingsStore.h"
 
 namespace vornik
@@ -69,7 +70,7 @@ public:
 
     static juce::String threadName() { return "QuendrafixPN"; }
     // The built-in version an offered one is compared with.
-    static juce::String localVersion() { return "1.5.2"; }
+    static juce::String localVersion() { return ProductInfo::version(); }
 
     // Bounds of one exchange with the service: the connection and any stall within it,
     // the whole exchange, and the reply's size (a longer reply counts as no reply).

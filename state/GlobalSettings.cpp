@@ -15,14 +15,9 @@ void VemoProcessor::loadGlobalSettings()
     useGlobalSettings = settingsStore.getProductBool ("UseGlobalSettings", false);
     if (useGlobalSettings)
     {
-        setTuned (settingsStore.getProductBool ("Tuned", false));
-        setVelocity (settingsStore.getProductBool ("Velocity", false));
-        setVelocityCurve (settingsStore.getProductInt ("Dynamic", 0));
-        setOneShot (settingsStore.getProductBool ("OneShot", true));
-        setMono (settingsStore.getProductBool ("Mono", true));
-        setNoteShort (settingsStore.getProductInt ("NoteShort", 48));
-        setNoteLong (settingsStore.getProductInt ("NoteLong", 72));
-        setNoteSplit (settingsStore.getProductInt ("NoteSplit", 60));
+        for (const auto& setting : sharedPlaySettings)
+            setting.apply (*this, setting.isSwitch ? (int) settingsStore.getProductBool (setting.key, setting.defaultValue != 0)
+                                                   : settingsStore.getProductInt (setting.key, setting.defaultValue));
     }
 
     if (customSampleFolder.isEmpty())
@@ -37,14 +32,8 @@ bool VemoProcessor::saveGlobalSettings()
     settingsStore.setProductInt ("Limiter", (int) limiterOn.load());
     settingsStore.setProductString ("CustomSamplePath", customSampleFolder, false);
     settingsStore.setProductInt ("UseGlobalSettings", (int) useGlobalSettings.load());
-    settingsStore.setProductInt ("Tuned", (int) tuned.load());
-    settingsStore.setProductInt ("Velocity", (int) velocitySensitive.load());
-    settingsStore.setProductInt ("Dynamic", velocityCurve.load());
-    settingsStore.setProductInt ("OneShot", (int) oneShot.load());
-    settingsStore.setProductInt ("Mono", (int) mono.load());
-    settingsStore.setProductInt ("NoteShort", noteShort.load());
-    settingsStore.setProductInt ("NoteLong", noteLong.load());
-    settingsStore.setProductInt ("NoteSplit", noteSplit.load());
+    for (const auto& setting : sharedPlaySettings)
+        settingsStore.setProductInt (setting.key, setting.read (*this));
     return settingsStore.saveProductSettings();
 }
 

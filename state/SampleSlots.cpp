@@ -1,6 +1,7 @@
 #include "engine/processor/VemoProcessor.h"
 
 #include "engine/processor/CallbackLockFromOutside.h"
+#include "state/StoredPaths.h"
 
 #include <cmath>
 
@@ -13,11 +14,6 @@ constexpr double highestSampleRate = 768000.0;
 // than that (1441 channels of 32 bits) is never copied and the read never ends. Files with
 // more channels than this are not sounds anyone records.
 constexpr unsigned int mostChannels = 64;
-
-bool namesAFile (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
 
 int chunkName (const char* name) noexcept { return (int) juce::ByteOrder::littleEndianInt (name); }
 
@@ -51,12 +47,6 @@ bool aiffSoundDataIsInTheFile (juce::InputStream& in)
     return false;
 }
 
-// The characters after the last backslash (a stored path may come from Windows).
-juce::String fileNameOf (const juce::String& path)
-{
-    const auto full = juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName() : path;
-    return full.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
-}
 } // namespace
 
 //==============================================================================
@@ -73,16 +63,6 @@ void VemoProcessor::releaseProcessing()
     if (processingHolds > 0 && --processingHolds == 0)
         suspendProcessing (false);
 }
-
-namespace
-{
-struct ProcessingHold
-{
-    explicit ProcessingHold (VemoProcessor& p) : processor (p) { processor.holdProcessing(); }
-    ~ProcessingHold() { processor.releaseProcessing(); }
-    VemoProcessor& processor;
-};
-} // namespace
 
 //==============================================================================
 std::unique_ptr<juce::AudioFormatReader> VemoProcessor::openSampleReader (const juce::File& file)
@@ -118,8 +98,8 @@ int VemoProcessor::selectedSlotMask() const noexcept
 {
     switch (sampleMode.load())
     {
-        case 0: return 1;
-        case 1: return 2;
+        case SampleMode::shortSlot: return 1;
+        case SampleMode::longSlot: return 2;
         default: return 3;
     }
 }
@@ -138,7 +118,7 @@ void VemoProcessor::stopAllNotes()
 VemoProcessor::DecodedSample VemoProcessor::decodeSample (const juce::String& path, int slot, bool checkLength)
 {
     DecodedSample decoded;
-    if (! namesAFile (path))
+    if (! StoredPaths::namesAFile (path))
         return decoded;
     auto reader = openSampleReader (juce::File (path));
     if (reader == nullptr || ! readerLooksPlayable (*reader)
@@ -185,7 +165,7 @@ void VemoProcessor::setSamplePath (int slot, const juce::String& path)
 
 VemoProcessor::SampleRefusal VemoProcessor::checkSampleFile (const juce::String& path)
 {
-    if (! namesAFile (path))
+    if (! StoredPaths::namesAFile (path))
         return SampleRefusal::notAFile;
     const juce::File file (path);
     const auto lowerName = file.getFileName().toLowerCase();
@@ -228,7 +208,7 @@ bool VemoProcessor::loadDecodedIntoSlot (const juce::String& path, int slot, Dec
     const juce::ScopedLock sl (slotLock);
     setSamplePath (slot, path);
 
-    if (! namesAFile (path))
+    if (! StoredPaths::namesAFile (path))
     {
         clearSampleSlot (slot);
         return false;
@@ -336,7 +316,7 @@ void VemoProcessor::startBackgroundReload (int slotMask)
 //==============================================================================
 void VemoProcessor::askToLocateMissingSample (int slot, const juce::String& missingPath)
 {
-    const auto name = fileNameOf (missingPath);
+    const auto name = StoredPaths::fileNameOf (missingPath);
     const auto fullPath = juce::File::isAbsolutePath (missingPath) ? juce::File (missingPath).getFullPathName() : missingPath;
 
     // The box may be asked for from the host's thread or during construction; it is
@@ -368,14 +348,18 @@ void VemoProcessor::askToLocateMissingSample (int slot, const juce::String& miss
 
 void VemoProcessor::onSampleNotFoundSlot0 (int result, VemoProcessor* processor, const juce::String& fileName)
 {
-    if (result != 0 && processor != nullptr)
-        processor->requestLocate (0, fileName);
+    onSampleNotFound (result, processor, 0, fileName);
 }
 
 void VemoProcessor::onSampleNotFoundSlot1 (int result, VemoProcessor* processor, const juce::String& fileName)
 {
+    onSampleNotFound (result, processor, 1, fileName);
+}
+
+void VemoProcessor::onSampleNotFound (int result, VemoProcessor* processor, int slot, const juce::String& fileName)
+{
     if (result != 0 && processor != nullptr)
-        processor->requestLocate (1, fileName);
+        processor->requestLocate (slot, fileName);
 }
 
 void VemoProcessor::requestLocate (int slot, const juce::String& fileName)

@@ -4,6 +4,8 @@
 
 #include "engine/processor/CallbackLockFromOutside.h"
 #include "engine/processor/NumberText.h"
+#include "engine/processor/ProductInfo.h"
+#include "state/StoredPaths.h"
 
 namespace
 {
@@ -11,26 +13,6 @@ juce::String attributeNameOf (const juce::AudioProcessorParameter& parameter)
 {
     return parameter.getName (50).removeCharacters (" ");
 }
-
-// The file name of a stored path: what follows the last backslash (a state may come
-// from Windows) or slash.
-juce::String storedFileName (const juce::String& path)
-{
-    const auto full = juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName() : path;
-    return full.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
-}
-
-bool isExistingAbsoluteFile (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
-
-struct ScopedHold
-{
-    explicit ScopedHold (VemoProcessor& p) : processor (p) { processor.holdProcessing(); }
-    ~ScopedHold() { processor.releaseProcessing(); }
-    VemoProcessor& processor;
-};
 } // namespace
 
 juce::String VemoProcessor::stateTag() { return "Vemo_SETTINGS"; }
@@ -50,14 +32,8 @@ std::unique_ptr<juce::XmlElement> VemoProcessor::createStateXml()
 
     state->setAttribute ("WaveFile", getSamplePath (0));
     state->setAttribute ("WaveFile2", getSamplePath (1));
-    state->setAttribute ("Tuned", (int) tuned.load());
-    state->setAttribute ("Velocity", (int) velocitySensitive.load());
-    state->setAttribute ("Dynamic", velocityCurve.load());
-    state->setAttribute ("OneShot", (int) oneShot.load());
-    state->setAttribute ("Mono", (int) mono.load());
-    state->setAttribute ("NoteShort", noteShort.load());
-    state->setAttribute ("NoteLong", noteLong.load());
-    state->setAttribute ("NoteSplit", noteSplit.load());
+    for (const auto& setting : sharedPlaySettings)
+        state->setAttribute (setting.key, setting.read (*this));
     state->setAttribute ("Loop", (int) loopSlot1.load());
     state->setAttribute ("Loop2", (int) loopSlot2.load());
     state->setAttribute ("Env1Lin", (int) env1Linear.load());
@@ -66,7 +42,7 @@ std::unique_ptr<juce::XmlElement> VemoProcessor::createStateXml()
     state->setAttribute ("SampleSelected", sampleMode.load());
     state->setAttribute ("UseGlobalSettings", (int) useGlobalSettings.load());
     state->setAttribute ("LockModule", (int) moduleLock.load());
-    state->setAttribute ("Version", "1.5.2");
+    state->setAttribute ("Version", ProductInfo::version());
     return state;
 }
 
@@ -78,10 +54,10 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
     // The slot lock first, as every slot operation takes it.
     const juce::ScopedLock slots (slotLock);
 
-    const int storedMode = state->getIntAttribute ("SampleSelected", 2);
-    const int mode = storedMode >= 0 && storedMode <= 2 ? storedMode : 2;
+    const int storedMode = state->getIntAttribute ("SampleSelected", SampleMode::both);
+    const int mode = storedMode >= SampleMode::shortSlot && storedMode <= SampleMode::both ? storedMode : SampleMode::both;
     std::array<juce::String, 2> paths { state->getStringAttribute ("WaveFile"), state->getStringAttribute ("WaveFile2") };
-    if (mode == 2)
+    if (mode == SampleMode::both)
         paths[1] = paths[0];
 
     // Every file is read and decoded while the audio plays on. Then the audio thread is
@@ -89,21 +65,16 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
     // callback lock, which the audio thread takes every block (the slot lock keeps
     // other slot operations and state captures out).
     auto loads = prepareSampleLoads (paths, mode);
-    ScopedHold hold (*this);
+    ProcessingHold hold (*this);
     releaseResources();
 
-    applyEffectOrder (*state);
+    applyModuleOrder (*state);
 
     if (! useGlobalSettings)
     {
-        setTuned (state->getBoolAttribute ("Tuned", false));
-        setVelocity (state->getBoolAttribute ("Velocity", false));
-        setVelocityCurve (state->getIntAttribute ("Dynamic", 0));
-        setOneShot (state->getBoolAttribute ("OneShot", true));
-        setMono (state->getBoolAttribute ("Mono", true));
-        setNoteShort (state->getIntAttribute ("NoteShort", 48));
-        setNoteLong (state->getIntAttribute ("NoteLong", 72));
-        setNoteSplit (state->getIntAttribute ("NoteSplit", 60));
+        for (const auto& setting : sharedPlaySettings)
+            setting.apply (*this, setting.isSwitch ? (int) state->getBoolAttribute (setting.key, setting.defaultValue != 0)
+                                                   : state->getIntAttribute (setting.key, setting.defaultValue));
     }
 
     limiterOn = state->getBoolAttribute ("Limiter", false);
@@ -137,14 +108,14 @@ bool VemoProcessor::applyStateXml (const juce::XmlElement* state, bool isPreset)
     return true;
 }
 
-void VemoProcessor::applyEffectOrder (const juce::XmlElement& state)
+void VemoProcessor::applyModuleOrder (const juce::XmlElement& state)
 {
     std::array<int, 4> order {};
     int seen = 0;
     for (int slot = 0; slot < 4; ++slot)
     {
         order[(size_t) slot] = state.getIntAttribute ("Module" + juce::String (slot), slot);
-        if (order[(size_t) slot] >= 0 && order[(size_t) slot] <= 3)
+        if (order[(size_t) slot] >= 0 && order[(size_t) slot] < EffectCode::count)
             seen |= 1 << order[(size_t) slot];
     }
 
@@ -161,13 +132,13 @@ VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::S
     for (int slot = 0; slot < 2; ++slot)
     {
         auto& path = paths[(size_t) slot];
-        if (path.isEmpty() || isExistingAbsoluteFile (path))
+        if (path.isEmpty() || StoredPaths::namesAFile (path))
             continue;
 
         const auto candidate = juce::File::isAbsolutePath (customSampleFolder)
-                                   ? juce::File (customSampleFolder).getChildFile (storedFileName (path))
+                                   ? juce::File (customSampleFolder).getChildFile (StoredPaths::fileNameOf (path))
                                    : juce::File();
-        if (candidate != juce::File() && candidate.existsAsFile() && storedFileName (path).isNotEmpty())
+        if (candidate != juce::File() && candidate.existsAsFile() && StoredPaths::fileNameOf (path).isNotEmpty())
         {
             path = candidate.getFullPathName();
             continue;
@@ -181,9 +152,9 @@ VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::S
     if (path0)
         loads.decoded[0] = decodeSample (paths[0], 0, true);
     // Both: slot 1 plays slot 0's file.
-    if (path0 && mode == 2 && ! loads.missing[1])
+    if (path0 && mode == SampleMode::both && ! loads.missing[1])
         loads.decoded[1] = decodeSample (paths[0], 1, true);
-    else if (path1 && (mode != 2 || ! path0))
+    else if (path1 && (mode != SampleMode::both || ! path0))
         loads.decoded[1] = decodeSample (paths[1], 1, true);
     return loads;
 }
@@ -217,7 +188,7 @@ void VemoProcessor::applySampleLoads (SampleLoads loads, int mode)
     if (path0)
     {
         loadDecodedIntoSlot (paths[0], 0, std::move (loads.decoded[0]));
-        if (mode == 2)
+        if (mode == SampleMode::both)
         {
             if (! missing[1])
                 loadDecodedIntoSlot (getSamplePath (0), 1, std::move (loads.decoded[1]));

@@ -79,13 +79,6 @@ void AdsrEnvelope::recomputeReleaseBase() noexcept
     store (releaseBase, -load (targetRatioDR) * (1.0f - load (releaseCoefficient)));
 }
 
-void AdsrEnvelope::recomputeBases() noexcept
-{
-    recomputeAttackBase();
-    recomputeDecayBase();
-    recomputeReleaseBase();
-}
-
 void AdsrEnvelope::requestRelease() noexcept
 {
     int expected = noRequest;

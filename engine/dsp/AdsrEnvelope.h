@@ -49,7 +49,6 @@ public:
     void recomputeAttackBase() noexcept;
     void recomputeDecayBase() noexcept;
     void recomputeReleaseBase() noexcept;
-    void recomputeBases() noexcept;
 
     // Per-sample multiplier that makes a segment toward a target `ratio` beyond
     // its end point take `lengthInSamples` steps; 0 for lengths of 0 or less.

@@ -30,7 +30,7 @@ BiquadFilter::BiquadFilter() noexcept
 void BiquadFilter::setType (int newType) noexcept
 {
     type.store (newType, std::memory_order_relaxed);
-    typeChanged.store (true, std::memory_order_relaxed);
+    typeChanged.raise();
 }
 
 void BiquadFilter::setFrequency (double hz) noexcept
@@ -72,7 +72,7 @@ void BiquadFilter::prepare (double newSampleRate, double rampSeconds) noexcept
 
     normalisedFrequency = rampedFrequency = frequencyRamp.getCurrentValue();
     q = rampedQ = qRamp.getCurrentValue();
-    typeChanged.store (false, std::memory_order_relaxed);
+    typeChanged.clear();
     updateCoefficients();
 }
 
@@ -105,7 +105,7 @@ bool BiquadFilter::holdsSteady() noexcept
 {
     frequencyRamp.pickUpTarget();
     qRamp.pickUpTarget();
-    return ! typeChanged.load (std::memory_order_relaxed) && ! frequencyRamp.isSmoothing() && ! qRamp.isSmoothing()
+    return ! typeChanged.isRaised() && ! frequencyRamp.isSmoothing() && ! qRamp.isSmoothing()
            && frequencyRamp.getCurrentValue() == rampedFrequency && qRamp.getCurrentValue() == rampedQ;
 }
 
@@ -116,9 +116,7 @@ double BiquadFilter::processSample (double x) noexcept
 
     const bool frequencyMoving = frequencyRamp.isSmoothing();
     const bool qMoving = qRamp.isSmoothing();
-    // A plain load first: the exchange is a locked instruction, and a type change is rare.
-    const bool typeWasChanged = typeChanged.load (std::memory_order_relaxed)
-                                && typeChanged.exchange (false, std::memory_order_relaxed);
+    const bool typeWasChanged = typeChanged.take();
 
     if (frequencyMoving || qMoving)
     {

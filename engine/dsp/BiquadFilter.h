@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/dsp/CrossThread.h"
 #include "engine/dsp/LinearSmoother.h"
 
 // Second-order low-pass or high-pass (bilinear-transformed, Q 0.707 by default,
@@ -73,7 +74,7 @@ private:
     void setPassThrough() noexcept;
 
     std::atomic<int> type { lowPass };
-    std::atomic<bool> typeChanged { false };
+    PendingFlag typeChanged;
 
     double a0 = 1.0, a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0;
     double normalisedFrequency = 0.4999;

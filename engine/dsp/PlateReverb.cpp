@@ -189,7 +189,7 @@ void PlateReverb::prepare() noexcept
         tankDelay[k].clear();
     }
 
-    appliedSizeGeneration = sizeGeneration.load (std::memory_order_acquire);
+    sizeRequests.markApplied();
     dimensionTank (settings[size].load (std::memory_order_relaxed));
 
     const float diffusion1 = settings[decayDiffusion1].load (std::memory_order_relaxed);
@@ -236,11 +236,9 @@ void PlateReverb::dimensionTank (float storedSize) noexcept
 
 void PlateReverb::applyPendingSize() noexcept
 {
-    const std::uint32_t generation = sizeGeneration.load (std::memory_order_acquire);
-    if (generation == appliedSizeGeneration)
+    if (! sizeRequests.takeNew())
         return;
 
-    appliedSizeGeneration = generation;
     dimensionTank (settings[size].load (std::memory_order_relaxed));
 
     // Cut the whole tail, not only the lines: the feedbacks and the damping
@@ -258,9 +256,9 @@ void PlateReverb::setParameter (int index, float value) noexcept
     settings[(std::size_t) index].store (storedForm (index, value), std::memory_order_relaxed);
 
     // The tank lines belong to the audio thread; it re-dimensions them at the
-    // start of its next block when it sees a new generation.
+    // start of its next block when it sees a new request.
     if (index == size)
-        sizeGeneration.fetch_add (1, std::memory_order_release);
+        sizeRequests.request();
 }
 
 float PlateReverb::getParameter (int index) const noexcept

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/dsp/CrossThread.h"
+
 // Stereo plate reverb of the figure-eight tank kind: band-limited input, two
 // early-reflection tap lines, a predelay, four input diffusers and two
 // cross-coupled tank halves with damping and decay.
@@ -166,8 +168,7 @@ private:
     void applyPendingSize() noexcept;
 
     std::array<std::atomic<float>, numSettings> settings;
-    std::atomic<std::uint32_t> sizeGeneration { 0 };
-    std::uint32_t appliedSizeGeneration = 0;
+    RequestCounter sizeRequests;
 
     float sampleRate = 44100.0f;
     int updatePeriod = 44;

@@ -46,8 +46,6 @@ public:
     float getPhase() const noexcept { return phase; }
     void setPhase (float newPhase) noexcept { phase = newPhase; }
 
-    double getSmoothingPole() const noexcept { return smoothingPole; }
-
 private:
     float readTable (float& phaseInOut) noexcept;
     static float wrapIntoTable (float p) noexcept;

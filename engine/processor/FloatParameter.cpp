@@ -248,6 +248,10 @@ double FloatParameter::masterGainForValue (double x) noexcept
     return 1.0 + (x - 0.71) * 3.4482756;
 }
 
+double FloatParameter::lfoRateForValue (double x) noexcept { return logScale (x, 1.0, 1000.0); }
+double FloatParameter::ringModFrequencyForValue (double x) noexcept { return logScale (x, 2000.0, 18000.0); }
+double FloatParameter::filterCutoffForValue (double x) noexcept { return logScale (x, 2000.0, 15000.0); }
+
 juce::String FloatParameter::textForValue (int i, float x)
 {
     if (! isValidIndex (i))
@@ -261,7 +265,7 @@ juce::String FloatParameter::textForValue (int i, float x)
 
         case Kind::noiseLevelDb:
         {
-            auto text = decibelText ((double) x * (double) x);
+            auto text = decibelText (levelGainForValue (x));
             if (text == "-5.9")
                 text = "-6.0";
             return text + "dB";
@@ -292,13 +296,14 @@ juce::String FloatParameter::textForValue (int i, float x)
             return text + "dB";
         }
 
-        case Kind::attackTime: return secondsOrMilliseconds (1000.0f * x);
-        case Kind::shortDecayTime: return juce::String ((int) (500.0 * (0.02 + 0.98 * x))) + "ms";
-        case Kind::longDecayTime: return secondsOrMilliseconds (4000.0 * (0.025 + 0.975 * (double) x * x));
+        // Single precision on purpose, as the percentages.
+        case Kind::attackTime: return secondsOrMilliseconds (1000.0f * (float) attackSecondsForValue (x));
+        case Kind::shortDecayTime: return juce::String ((int) (1000.0 * longestShortDecaySeconds * shortDecayFractionForValue (x))) + "ms";
+        case Kind::longDecayTime: return secondsOrMilliseconds (1000.0 * longestLongDecaySeconds * longDecayFractionForValue (x));
 
         case Kind::lfoRate:
         {
-            const double f = logScale (x, 1.0, 1000.0);
+            const double f = lfoRateForValue (x);
             // exp (ln 1000) lands a hair below 1000; the top of the range reads 1kHz.
             if (f < 1000.0 - 1.0e-6)
                 return juce::String (f, 2) + "Hz";
@@ -307,18 +312,13 @@ juce::String FloatParameter::textForValue (int i, float x)
 
         case Kind::destinationName:
         {
-            if (! (x >= 0.0f))
-                return "NA";
-            int destination = 0;
-            for (int k = 1; k < LfoDestination::count; ++k)
-                if (x > 0.1f * (float) k)
-                    destination = k;
-            return destinationNames[destination];
+            const int destination = LfoDestination::forValue (x);
+            return destination >= 0 ? destinationNames[destination] : "NA";
         }
 
-        case Kind::ringModKHz: return juce::String (logScale (x, 2000.0, 18000.0) / 1000.0, 2) + "kHz";
-        case Kind::filterKHz: return juce::String (logScale (x, 2000.0, 15000.0) / 1000.0, 2) + "kHz";
-        case Kind::bits: return juce::String ((int) (15.0f * x + 1.0f)) + "bit";
+        case Kind::ringModKHz: return juce::String (ringModFrequencyForValue (x) / 1000.0, 2) + "kHz";
+        case Kind::filterKHz: return juce::String (filterCutoffForValue (x) / 1000.0, 2) + "kHz";
+        case Kind::bits: return juce::String (crusherBitsForValue (x)) + "bit";
         case Kind::rateFactor: return juce::String ((int) (49.0f * x + 1.0f)) + "x";
     }
     return {};

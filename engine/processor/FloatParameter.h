@@ -34,9 +34,24 @@ public:
     static const char* builtInName (int index) noexcept;
     static float builtInDefault (int index) noexcept;
 
+    // The curves from a value to what it means, shared by the engine and the texts.
     // The gain curve of the sample and master gains: 0.71 is unity.
     static double sampleGainForValue (double x) noexcept;
     static double masterGainForValue (double x) noexcept;
+    // "Noise Level" and "Reverb Wet": the square of the value.
+    static double levelGainForValue (double x) noexcept { return x * x; }
+    static double attackSecondsForValue (double x) noexcept { return x; }
+    // The share of the longest decay: 10 ms to 500 ms for "Decay Short", 100 ms to 4 s
+    // for "Decay Long".
+    static constexpr double longestShortDecaySeconds = 0.5;
+    static constexpr double longestLongDecaySeconds = 4.0;
+    static double shortDecayFractionForValue (double x) noexcept { return 0.02 + 0.98 * x; }
+    static double longDecayFractionForValue (float x) noexcept { return 0.025 + 0.975 * x * x; }
+    // Logarithmic scales: 1 Hz to 1 kHz, 2 kHz to 18 kHz, 2 kHz to 15 kHz.
+    static double lfoRateForValue (double x) noexcept;
+    static double ringModFrequencyForValue (double x) noexcept;
+    static double filterCutoffForValue (double x) noexcept;
+    static int crusherBitsForValue (float x) noexcept { return (int) (15.0f * x + 1.0f); }
 
 private:
     std::atomic<float> defaultValue;

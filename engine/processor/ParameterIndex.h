@@ -46,6 +46,31 @@ enum : int
 };
 } // namespace ParameterIndex
 
+// The effects' codes in the effect order; any other code leaves its slot empty.
+namespace EffectCode
+{
+enum : int
+{
+    ringMod = 0,
+    crusher = 1,
+    filter = 2,
+    reverb = 3,
+
+    count = 4
+};
+} // namespace EffectCode
+
+// The sample slots the sample mode works on (the state's "SampleSelected").
+namespace SampleMode
+{
+enum : int
+{
+    shortSlot = 0,
+    longSlot = 1,
+    both = 2
+};
+} // namespace SampleMode
+
 // Where the LFO acts, in the order of the "LFO Destination" names.
 namespace LfoDestination
 {
@@ -61,4 +86,18 @@ enum : int
 
     count = 7
 };
+
+// The destination a "LFO Destination" value selects, -1 for a value that is not a number
+// at or above 0. The last threshold that holds wins, so 0.1 still selects the first and
+// the editor's 0.01 + 0.1k selects k.
+inline int forValue (float x) noexcept
+{
+    if (! (x >= 0.0f))
+        return -1;
+    int destination = 0;
+    for (int k = 1; k < count; ++k)
+        if (x > 0.1f * (float) k)
+            destination = k;
+    return destination;
+}
 } // namespace LfoDestination

@@ -2,23 +2,6 @@
 
 #include <cmath>
 
-namespace
-{
-// The LFO destination a "LFO Destination" value selects; the last threshold that
-// holds wins, so 0.1 still selects the first and the editor's 0.01 + 0.1k selects k.
-int destinationForValue (float x, int current)
-{
-    if (! (x >= 0.0f))
-        return current;
-    int destination = 0;
-    for (int k = 1; k < LfoDestination::count; ++k)
-        if (x > 0.1f * (float) k)
-            destination = k;
-    return destination;
-}
-
-} // namespace
-
 void VemoProcessor::routeParameter (int index, float x)
 {
     switch (index)
@@ -34,14 +17,14 @@ void VemoProcessor::routeParameter (int index, float x)
             const int section = index == ParameterIndex::attackShort ? 0 : 1;
             if (! sectionSynthsExist (section))
                 break;
-            const auto samples = (float) (x * currentSampleRate);
+            const auto samples = (float) (FloatParameter::attackSecondsForValue (x) * currentSampleRate);
             forEachVoice (section, [samples] (auto& voice) { voice.setAttackRate (samples); });
             break;
         }
 
         case ParameterIndex::decayShort:
         {
-            const auto samples = (float) ((0.02 + 0.98 * x) * currentSampleRate * 0.5); // 10 ms to 500 ms
+            const auto samples = (float) (FloatParameter::shortDecayFractionForValue (x) * currentSampleRate * FloatParameter::longestShortDecaySeconds);
             if (sectionSynthsExist (0))
             {
                 forEachVoice (0, [samples] (auto& voice) { voice.setDecayRate (samples); });
@@ -52,7 +35,7 @@ void VemoProcessor::routeParameter (int index, float x)
 
         case ParameterIndex::decayLong:
         {
-            const auto samples = (float) ((0.025 + 0.975 * x * x) * currentSampleRate * 4.0); // 100 ms to 4 s
+            const auto samples = (float) (FloatParameter::longDecayFractionForValue (x) * currentSampleRate * FloatParameter::longestLongDecaySeconds);
             if (sectionSynthsExist (1))
             {
                 forEachVoice (1, [samples] (auto& voice) { voice.setDecayRate (samples); });
@@ -63,7 +46,7 @@ void VemoProcessor::routeParameter (int index, float x)
 
         case ParameterIndex::lfoRate:
         {
-            const auto hz = (float) std::exp (x * std::log (1000.0)); // 1 Hz to 1 kHz
+            const auto hz = (float) FloatParameter::lfoRateForValue (x);
             for (int section = 0; section < 2; ++section)
                 forEachSampleVoice (section, [hz] (auto& voice) { voice.setLfoRate (hz); });
             noiseGrainLfo.setRate (hz);
@@ -73,10 +56,10 @@ void VemoProcessor::routeParameter (int index, float x)
         }
 
         case ParameterIndex::ringModFreq:
-            ringModOscillator.setFrequency (std::exp (std::log (2000.0) + x * (std::log (18000.0) - std::log (2000.0))));
+            ringModOscillator.setFrequency (FloatParameter::ringModFrequencyForValue (x));
             break;
 
-        case ParameterIndex::crusherBit: bitCrusher.setBits ((int) (15.0f * x + 1.0f)); break;
+        case ParameterIndex::crusherBit: bitCrusher.setBits (FloatParameter::crusherBitsForValue (x)); break;
         case ParameterIndex::crusherRate: bitCrusher.setRate (x); break;
         case ParameterIndex::reverbSize: reverb.setParameter (5, x); break;
 
@@ -105,12 +88,12 @@ void VemoProcessor::routeParameter (int index, float x)
             break;
         }
 
-        case ParameterIndex::noiseLevel: noiseLevelGain.setTarget (x * x); break;
+        case ParameterIndex::noiseLevel: noiseLevelGain.setTarget ((float) FloatParameter::levelGainForValue (x)); break;
         case ParameterIndex::sampleGain: sampleGains[0].setTarget ((float) FloatParameter::sampleGainForValue (x)); break;
         case ParameterIndex::sampleGain2: sampleGains[1].setTarget ((float) FloatParameter::sampleGainForValue (x)); break;
         case ParameterIndex::masterGain: masterGain.setTarget ((float) FloatParameter::masterGainForValue (x)); break;
         case ParameterIndex::ringModDepth: ringModDepthGain.setTarget (x); break;
-        case ParameterIndex::reverbWet: reverbWetGain.setTarget (x * x); break;
+        case ParameterIndex::reverbWet: reverbWetGain.setTarget ((float) FloatParameter::levelGainForValue (x)); break;
         case ParameterIndex::filterResonance:
             for (auto& stage : filterStages)
                 stage.setResonance (0.75f * x);
@@ -155,11 +138,17 @@ void VemoProcessor::routeParameter (int index, float x)
         }
 
         case ParameterIndex::lfoDestination:
-            lfoDestination = destinationForValue (x, lfoDestination.load());
+        {
+            // A value that selects nothing keeps the destination there is.
+            const int selected = LfoDestination::forValue (x);
+            if (selected >= 0)
+                lfoDestination = selected;
+
             clearLfoTargets (false);
             reapplyParameter (ParameterIndex::lfoDepth);
             reapplyParameter (ParameterIndex::lfoRate);
             break;
+        }
 
         case ParameterIndex::lfoPower:
             if (x > 0.5f)
@@ -214,10 +203,7 @@ void VemoProcessor::clearLfoTargets (bool all)
 
 float VemoProcessor::cutoffForFilterValue (double x) noexcept
 {
-    // 2 kHz to 15 kHz on a logarithmic scale.
-    static constexpr double logLow = 7.6009024595420822;   // ln 2000
-    static constexpr double logHigh = 9.6158054800843473;  // ln 15000
-    return (float) std::exp (logLow + juce::jlimit (0.0, 1.0, x) * (logHigh - logLow));
+    return (float) FloatParameter::filterCutoffForValue (juce::jlimit (0.0, 1.0, x));
 }
 
 void VemoProcessor::setFilterFrequency (float x)

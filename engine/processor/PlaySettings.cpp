@@ -49,7 +49,7 @@ void VemoProcessor::setEnvelopeLinear (bool linear, int section)
     (section == 0 ? env1Linear : env2Linear) = linear;
 
     forEachNoiseVoice (section, [linear] (vornik::NoiseVoice& voice) { voice.setEnvelopeCurve (linear); });
-    forEachSampleVoice (section, [linear] (vornik::SampleVoice& voice) { voice.setEnvelopeShape (linear); });
+    forEachSampleVoice (section, [linear] (vornik::SampleVoice& voice) { voice.setEnvelopeCurve (linear); });
 
     // The new curve needs the attack and decay lengths recomputed with its ratios.
     const int envelopeParameters[] = { ParameterIndex::attackShort, ParameterIndex::attackLong,
@@ -78,8 +78,8 @@ void VemoProcessor::setVelocity (bool on)
 void VemoProcessor::setVelocityCurve (int curve)
 {
     // Only the three curves exist; anything else from a file reads as linear.
-    if (curve < 0 || curve > 2)
-        curve = 0;
+    if (curve < vornik::VelocityCurve::linear || curve > vornik::VelocityCurve::squareRoot)
+        curve = vornik::VelocityCurve::linear;
     velocityCurve = curve;
     for (int section = 0; section < 2; ++section)
         forEachVoice (section, [curve] (auto& voice) { voice.setVelocityCurve (curve); });
@@ -103,3 +103,22 @@ void VemoProcessor::setMono (bool on)
             synth->setMono (on);
     }
 }
+
+const std::array<VemoProcessor::SharedPlaySetting, 8> VemoProcessor::sharedPlaySettings { {
+    { "Tuned", true, PlaySettingDefaults::tuned, //
+      [] (const VemoProcessor& p) { return (int) p.tuned.load(); }, [] (VemoProcessor& p, int v) { p.setTuned (v != 0); } },
+    { "Velocity", true, PlaySettingDefaults::velocity, //
+      [] (const VemoProcessor& p) { return (int) p.velocitySensitive.load(); }, [] (VemoProcessor& p, int v) { p.setVelocity (v != 0); } },
+    { "Dynamic", false, PlaySettingDefaults::velocityCurve, //
+      [] (const VemoProcessor& p) { return p.velocityCurve.load(); }, [] (VemoProcessor& p, int v) { p.setVelocityCurve (v); } },
+    { "OneShot", true, PlaySettingDefaults::oneShot, //
+      [] (const VemoProcessor& p) { return (int) p.oneShot.load(); }, [] (VemoProcessor& p, int v) { p.setOneShot (v != 0); } },
+    { "Mono", true, PlaySettingDefaults::mono, //
+      [] (const VemoProcessor& p) { return (int) p.mono.load(); }, [] (VemoProcessor& p, int v) { p.setMono (v != 0); } },
+    { "NoteShort", false, PlaySettingDefaults::noteShort, //
+      [] (const VemoProcessor& p) { return p.noteShort.load(); }, [] (VemoProcessor& p, int v) { p.setNoteShort (v); } },
+    { "NoteLong", false, PlaySettingDefaults::noteLong, //
+      [] (const VemoProcessor& p) { return p.noteLong.load(); }, [] (VemoProcessor& p, int v) { p.setNoteLong (v); } },
+    { "NoteSplit", false, PlaySettingDefaults::noteSplit, //
+      [] (const VemoProcessor& p) { return p.noteSplit.load(); }, [] (VemoProcessor& p, int v) { p.setNoteSplit (v); } },
+} };

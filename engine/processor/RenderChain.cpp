@@ -18,7 +18,6 @@ float softLimit (float sample) noexcept
     return (float) (y / (std::abs (y) + 1.02718982441289));
 }
 
-constexpr int numEffectCodes = 4;
 
 // Both channels hold only zeros (of either sign): the silence most effects pass on
 // unchanged, so they can be skipped.
@@ -109,8 +108,8 @@ double VemoProcessor::readHostTempo()
             }
         }
     }
-    hostPosition.bpm = 120.0;
-    return 120.0;
+    hostPosition.bpm = fallbackTempoBpm;
+    return fallbackTempoBpm;
 }
 
 void VemoProcessor::addAutoPlayEvents (juce::MidiBuffer& midi, int numSamples)
@@ -119,9 +118,9 @@ void VemoProcessor::addAutoPlayEvents (juce::MidiBuffer& midi, int numSamples)
     if (tempo != autoPlayBpm)
     {
         if (! (tempo > 0.0))
-            tempo = 120.0;
+            tempo = fallbackTempoBpm;
         autoPlayBpm = tempo;
-        autoPlayPeriod = juce::jmax (1, (int) (currentSampleRate / 1000.0 * (240000.0 / tempo * 0.25)));
+        autoPlayPeriod = juce::jmax (1, (int) (currentSampleRate / 1000.0 * (autoPlayBarMillisecondsAtOneBpm / tempo * autoPlayStepOfBar)));
     }
 
     for (int i = 0; i < numSamples; ++i)
@@ -131,7 +130,7 @@ void VemoProcessor::addAutoPlayEvents (juce::MidiBuffer& midi, int numSamples)
         if (! noteOn && autoPlayStep != autoPlayPeriod / 2)
             continue;
 
-        const bool longNote = autoPlayCount >= 7;
+        const bool longNote = autoPlayCount >= autoPlayShortHitsPerLongHit;
         const int note = (longNote ? noteLong.load() : noteShort.load()) & 127;
         midi.addEvent (noteOn ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 127)
                               : juce::MidiMessage::noteOff (1, note, (juce::uint8) 0),
@@ -179,22 +178,22 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     auto* right = buffer.getWritePointer (1);
 
     const auto order = readModuleOrderForBlock();
-    for (int slot = 0; slot < numEffectCodes; ++slot)
+    for (int slot = 0; slot < EffectCode::count; ++slot)
     {
         switch (order[(size_t) slot])
         {
-            case 0:
+            case EffectCode::ringMod:
                 if (isOn (getParameterValue (ParameterIndex::ringModPower)))
                     processRingModSlot (left, right, numSamples);
                 break;
 
-            case 1:
+            case EffectCode::crusher:
                 if (isOn (getParameterValue (ParameterIndex::crusherPower))
                     && ! (bitCrusher.passesSilenceUnchanged() && isSilent (left, right, numSamples)))
                     bitCrusher.process (left, right, numSamples);
                 break;
 
-            case 2:
+            case EffectCode::filter:
                 if (isOn (getParameterValue (ParameterIndex::filterPower)))
                     processFilterSlot (buffer, numSamples);
                 // The post-filter sample layer joins here, whether the filter runs or not.
@@ -206,7 +205,7 @@ void VemoProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
                 }
                 break;
 
-            case 3:
+            case EffectCode::reverb:
                 if (isOn (getParameterValue (ParameterIndex::reverbPower)))
                     processReverbSlot (buffer, reverbBuffer, numSamples);
                 break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/processor/FixedTexts.h"
+#include "engine/processor/ProductInfo.h"
 #include "engine/processor/NumberText.h"
 #include "engine/processor/PlatformFolders.h"
 #include "engine/processor/XmlText.h"
@@ -175,7 +176,7 @@ std::unique_ptr<juce::XmlElement> sortXmlAttributes (const juce::XmlElement& ele
 
 //==============================================================================
 SettingsStore::SettingsStore()
-    : productName (juce::String ("Vemo").removeCharacters (" ")),
+    : productName (ProductInfo::name().removeCharacters (" ")),
       makerName (juce::String ("Quendrafix").removeCharacters (" "))
 {
 }

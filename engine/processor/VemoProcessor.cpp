@@ -22,31 +22,25 @@ VemoProcessor::VemoProcessor()
     currentPresetPath = FixedTexts::initialPresetPath();
     setBypassed (false);
 
-    noteSplit = 60;
-    noteShort = 48;
-    noteLong = 72;
-    tuned = false;
-    velocitySensitive = false;
-    velocityCurve = 0;
-    oneShot = true;
-    mono = true;
+    for (const auto& setting : sharedPlaySettings)
+        setting.apply (*this, setting.defaultValue);
     loadGlobalSettings();
     // The editor's shared look-and-feel: one per instance, made once the settings are
     // read and before anything that plays.
     lookAndFeel = vornik::makeSharedLookAndFeel();
 
-    moduleOrder[0] = 0;
-    moduleOrder[1] = 1;
-    moduleOrder[2] = 2;
-    moduleOrder[3] = 3;
+    moduleOrder[0] = EffectCode::ringMod;
+    moduleOrder[1] = EffectCode::crusher;
+    moduleOrder[2] = EffectCode::filter;
+    moduleOrder[3] = EffectCode::reverb;
     linkBackup = LinkBackup {};
-    sampleMode = 2;
+    sampleMode = SampleMode::both;
 
     autoPlayEnabled = false;
-    autoPlayBpm = 111.11;
+    autoPlayBpm = autoPlayStartBpm;
     autoPlayStep = 0;
     autoPlayCount = 0;
-    autoPlayPeriod = 22050;
+    autoPlayPeriod = autoPlayStartPeriod;
 
     createSynths();
     limiterOn = false;
@@ -200,8 +194,8 @@ void VemoProcessor::setSmootherSampleRates (double sampleRate)
 
 void VemoProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    currentBlockSize = samplesPerBlock >= 1 ? samplesPerBlock : 256;
+    currentSampleRate = sampleRate > 0.0 ? sampleRate : defaultSampleRate;
+    currentBlockSize = samplesPerBlock >= 1 ? samplesPerBlock : defaultBlockSize;
 
     prepareScratchBuffers (currentBlockSize);
 
@@ -234,7 +228,7 @@ void VemoProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     bitCrusher.prepare (currentSampleRate);
 
     // Room for the block's events and a few auto-play notes, so steady blocks never grow it.
-    autoPlayMidi.ensureSize (4096);
+    autoPlayMidi.ensureSize (autoPlayMidiBytes);
     autoPlayMidi.clear();
     sampleGainLfoValues.assign ((size_t) currentBlockSize, 0.0f);
     noiseGrainLfoValues.assign ((size_t) currentBlockSize, 0.0f);
@@ -242,7 +236,7 @@ void VemoProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
 int VemoProcessor::getNoiseStereoDelaySamples() const noexcept
 {
-    return juce::jmin (noiseStereoDelay.length - 1, (int) std::floor (0.014 * currentSampleRate));
+    return juce::jmin (noiseStereoDelay.length - 1, (int) std::floor (NoiseStereoDelay::delaySeconds * currentSampleRate));
 }
 
 void VemoProcessor::releaseResources()

@@ -25,6 +25,19 @@
 #include "engine/processor/VornikProcessor.h"
 #include "engine/dsp/WavetableLfo.h"
 
+// Where the play settings start, and what a state or settings file without them means.
+namespace PlaySettingDefaults
+{
+constexpr bool tuned = false;
+constexpr bool velocity = false;
+constexpr int velocityCurve = vornik::VelocityCurve::linear;
+constexpr bool oneShot = true;
+constexpr bool mono = true;
+constexpr int noteShort = 48;
+constexpr int noteLong = 72;
+constexpr int noteSplit = 60;
+} // namespace PlaySettingDefaults
+
 // The instrument: two key sections of noise and sample voices, four effects in a
 // user-set order, master gain and an optional limiter.
 class VemoProcessor : public VornikProcessor
@@ -107,6 +120,20 @@ public:
     void setOneShot (bool on);
     void setMono (bool on);
 
+    // The play settings a state carries and the global settings file carries too, in the
+    // order they are written and applied: the key both use, the default for a missing
+    // key (and the processor's own starting value), and how the processor reads and
+    // applies it. Switches are stored as 0 and 1.
+    struct SharedPlaySetting
+    {
+        const char* key;
+        bool isSwitch;
+        int defaultValue;
+        int (*read) (const VemoProcessor&);
+        void (*apply) (VemoProcessor&, int);
+    };
+    static const std::array<SharedPlaySetting, 8> sharedPlaySettings;
+
     //==========================================================================
     // State: the element that carries the whole sound, and the ways it travels.
     static juce::String stateTag();
@@ -171,6 +198,14 @@ public:
     // so a load that ends never resumes what another operation still holds.
     void holdProcessing();
     void releaseProcessing();
+    // One hold for as long as it lives.
+    struct ProcessingHold
+    {
+        explicit ProcessingHold (VemoProcessor& p) : processor (p) { processor.holdProcessing(); }
+        ~ProcessingHold() { processor.releaseProcessing(); }
+        VemoProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (ProcessingHold)
+    };
 
     // Opens a WAV or AIFF reader chosen by the file's ending; null for any other ending.
     std::unique_ptr<juce::AudioFormatReader> openSampleReader (const juce::File& file);
@@ -242,6 +277,9 @@ public:
 
     struct NoiseStereoDelay
     {
+        // The noise layer's right channel lags by 14 ms; the line holds that at rates up
+        // to 756 kHz (longer at higher rates is cut to the line).
+        static constexpr double delaySeconds = 0.014;
         static constexpr int capacity = 10584;
         std::array<float, capacity> samples {};
         int length = capacity;
@@ -256,10 +294,21 @@ public:
     std::atomic<bool> moduleLock { false };
     juce::AudioPlayHead::CurrentPositionInfo hostPosition;
     std::atomic<bool> autoPlayEnabled { false };
-    double autoPlayBpm = 111.11;
+    // The auto-play pattern: a hit every quarter of a bar (a bar of four beats lasts
+    // 240000 ms divided by the tempo in bpm), its note-off half-way to the next hit, and
+    // after seven hits on the short key one on the long key. The starting tempo and
+    // period stand until the first block whose tempo differs recomputes the period.
+    static constexpr double autoPlayBarMillisecondsAtOneBpm = 240000.0;
+    static constexpr double autoPlayStepOfBar = 0.25;
+    static constexpr int autoPlayShortHitsPerLongHit = 7;
+    static constexpr double autoPlayStartBpm = 111.11;
+    static constexpr int autoPlayStartPeriod = 22050;
+    // The tempo without a host position, the framework's default.
+    static constexpr double fallbackTempoBpm = 120.0;
+    double autoPlayBpm = autoPlayStartBpm;
     int autoPlayStep = 0;
     int autoPlayCount = 0;
-    int autoPlayPeriod = 22050;
+    int autoPlayPeriod = autoPlayStartPeriod;
 
     struct LinkBackup
     {
@@ -271,10 +320,11 @@ public:
     };
     LinkBackup linkBackup;
 
-    std::atomic<int> sampleMode { 2 };
-    std::atomic<int> noteSplit { 60 };
-    std::atomic<int> noteShort { 48 };
-    std::atomic<int> noteLong { 72 };
+    std::atomic<int> sampleMode { SampleMode::both };
+    // The shared play settings start at their defaults (see sharedPlaySettings).
+    std::atomic<int> noteSplit { PlaySettingDefaults::noteSplit };
+    std::atomic<int> noteShort { PlaySettingDefaults::noteShort };
+    std::atomic<int> noteLong { PlaySettingDefaults::noteLong };
     std::array<juce::String, 2> samplePaths;  // see getSamplePath
     juce::String customSampleFolder;
     std::atomic<int> lfoDestination { 0 };
@@ -290,11 +340,11 @@ public:
     std::atomic<bool> loopSlot1 { false };
     std::atomic<bool> loopSlot2 { false };
     std::atomic<bool> limiterOn { false };
-    std::atomic<bool> tuned { false };
-    std::atomic<bool> velocitySensitive { false };
-    std::atomic<bool> oneShot { true };
-    std::atomic<bool> mono { true };
-    std::atomic<int> velocityCurve { 0 };
+    std::atomic<bool> tuned { PlaySettingDefaults::tuned };
+    std::atomic<bool> velocitySensitive { PlaySettingDefaults::velocity };
+    std::atomic<bool> oneShot { PlaySettingDefaults::oneShot };
+    std::atomic<bool> mono { PlaySettingDefaults::mono };
+    std::atomic<int> velocityCurve { PlaySettingDefaults::velocityCurve };
     std::array<std::atomic<int>, 4> moduleOrder { { { 0 }, { 1 }, { 2 }, { 3 } } };
     std::array<juce::AudioBuffer<float>, 2> slotBuffers;
     std::array<std::atomic<float>, 2> activityLevels { { { 0.0f }, { 0.0f } } };
@@ -333,7 +383,7 @@ private:
         std::array<DecodedSample, 2> decoded;
     };
 
-    void applyEffectOrder (const juce::XmlElement& state);
+    void applyModuleOrder (const juce::XmlElement& state);
     SampleLoads prepareSampleLoads (std::array<juce::String, 2> paths, int mode);
     void applySampleLoads (SampleLoads loads, int mode);
     DecodedSample decodeSample (const juce::String& path, int slot, bool checkLength);
@@ -341,6 +391,8 @@ private:
     void installDecodedSample (int slot, DecodedSample decoded);
     bool loadDecodedIntoSlot (const juce::String& path, int slot, DecodedSample decoded);
     void stopAllNotes();
+    // What both slots' "Sample not found" callbacks do: OK asks for the file.
+    static void onSampleNotFound (int result, VemoProcessor* processor, int slot, const juce::String& fileName);
     void requestLocate (int slot, const juce::String& fileName);
     void setSlotParameter (int index, float value);
 
@@ -366,7 +418,9 @@ private:
     double readHostTempo();
 
     // The block's MIDI plus the auto-play events; reserved in prepareToPlay so that
-    // a steady block size never grows it on the audio thread.
+    // a steady block size never grows it on the audio thread. Some hundreds of a host's
+    // events fit in the reserve besides the pattern's one or two a block.
+    static constexpr int autoPlayMidiBytes = 4096;
     juce::MidiBuffer autoPlayMidi;
     // One LFO value per sample while the LFO drives the sample gains.
     std::vector<float> sampleGainLfoValues;

@@ -1,11 +1,13 @@
 #include "engine/processor/VornikProcessor.h"
 
+#include "engine/processor/ProductInfo.h"
+
 VornikProcessor::VornikProcessor() = default;
 VornikProcessor::~VornikProcessor() = default;
 
 void VornikProcessor::setBypassed (bool shouldBeBypassed) { bypassed.store (shouldBeBypassed, std::memory_order_relaxed); }
 
-const juce::String VornikProcessor::getName() const { return "Vemo"; }
+const juce::String VornikProcessor::getName() const { return ProductInfo::name(); }
 
 // The maker's general rule for effects; the instrument replaces it.
 bool VornikProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

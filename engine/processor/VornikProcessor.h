@@ -28,8 +28,13 @@ public:
     // other threads read them through the accessors below.
     juce::StringArray lockedParameters;
     juce::String lockedParametersText;
-    double currentSampleRate = 44100.0;
-    int currentBlockSize = 256;
+    // Written by prepareToPlay; parameter routing reads it on whichever thread sets a
+    // parameter, and the editor reads it too.
+    // Where both start, and what a host that gives no usable rate or block size gets.
+    static constexpr double defaultSampleRate = 44100.0;
+    static constexpr int defaultBlockSize = 256;
+    std::atomic<double> currentSampleRate { defaultSampleRate };
+    int currentBlockSize = defaultBlockSize;
     int uiRefreshMs = 38;
     bool leftHandedMouse = false;
     bool accelerateGui = false;

@@ -4,8 +4,6 @@ namespace vornik
 {
 NoiseVoice::NoiseVoice()
 {
-    amplitudeEnvelope.setTargetRatioA (100.0f);
-    amplitudeEnvelope.setTargetRatioDR (100.0f);
     amplitudeEnvelope.setAttackRate ((float) (0.001 * voiceSampleRate));
     amplitudeEnvelope.setDecayRate (1000.0f);
     amplitudeEnvelope.setSustainLevel (0.0f);
@@ -53,7 +51,7 @@ void NoiseVoice::buildPartialOscillators()
         partial = std::move (oscillator);
     }
     // The partials take their frequencies at the next spread.
-    spreadRequestsApplied = spreadRequests.load() - 1;
+    spreadRequests.forceNext();
 }
 
 void NoiseVoice::prepare (double sampleRate)
@@ -71,14 +69,14 @@ void NoiseVoice::prepare (double sampleRate)
     noiseEnvelope.setReleaseRate ((float) (0.06 * sampleRate));
 
     // Not rendering now, so the new rate's tuning can be applied at once.
-    spreadRequestsApplied = spreadRequests.load() - 1;
+    spreadRequests.forceNext();
     applyPendingSpread();
 }
 
 void NoiseVoice::setSpread (float hz) noexcept
 {
     spread.store (hz, std::memory_order_relaxed);
-    spreadRequests.fetch_add (1, std::memory_order_release);
+    spreadRequests.request();
 }
 
 void NoiseVoice::retunePartials (float spreadHz) noexcept
@@ -90,17 +88,15 @@ void NoiseVoice::retunePartials (float spreadHz) noexcept
 
 void NoiseVoice::applyPendingSpread() noexcept
 {
-    const int requests = spreadRequests.load (std::memory_order_acquire);
-    if (requests == spreadRequestsApplied)
+    if (! spreadRequests.takeNew())
         return;
-    spreadRequestsApplied = requests;
 
     retunePartials (spread.load (std::memory_order_relaxed));
 
     // Leave every partial at a random phase, so hits do not all start alike.
     for (auto& partial : partials)
         if (partial != nullptr)
-            for (int draw = 0; draw < 42; ++draw)
+            for (int draw = 0; draw < phaseScatterDraws; ++draw)
                 if (random.nextBool())
                     partial->advancePhase();
 }
@@ -111,9 +107,9 @@ void NoiseVoice::setRandomSeed (juce::int64 seed) noexcept
     for (auto& partial : partials)
         if (partial != nullptr)
             partial->setPhase (0.0);
-    x1 = 0x67452301u;
-    x2 = 0xefcdab89u;
-    spreadRequestsApplied = spreadRequests.load() - 1;
+    x1 = noiseSeed1;
+    x2 = noiseSeed2;
+    spreadRequests.forceNext();
     applyPendingSpread();
 }
 
@@ -140,15 +136,11 @@ void NoiseVoice::cut() noexcept
     noiseEnvelope.cutToIdle();
 }
 
-float NoiseVoice::nextRandomFloat() noexcept { return juce::jmin (random.nextFloat(), 0.9999999f); }
-
 bool NoiseVoice::canPlaySound (juce::SynthesiserSound* sound) { return dynamic_cast<NoiseSound*> (sound) != nullptr; }
 
 void NoiseVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
 {
-    level = 0.315f;
-    if (velocityOn.load (std::memory_order_relaxed))
-        level = 0.315f * velocityCurveGain (velocity, velocityCurve.load (std::memory_order_relaxed));
+    level = fullLevel * velocityGain (velocity);
 
     lowPass.reset();
     highPass.reset();
@@ -159,13 +151,13 @@ void NoiseVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
     const float r = randomness.load (std::memory_order_relaxed);
     if (r > 0.0f)
     {
-        level += nextRandomFloat() * r * 0.2f;
+        level += nextRandomFloat() * r * levelRandomness;
         for (auto& gain : partialGains)
-            gain -= nextRandomFloat() * r * 0.15f;
+            gain -= nextRandomFloat() * r * partialGainRandomness;
 
         // Above half randomness the partials also trade places. The voice's own
         // generator picks the order, so the audio thread never asks the system for entropy.
-        if (r > 0.49f)
+        if (r > shuffleRandomness)
             for (int k = numPartials - 1; k > 0; --k)
                 std::swap (partialGains[(size_t) k], partialGains[(size_t) random.nextInt (k + 1)]);
     }
@@ -216,11 +208,7 @@ void NoiseVoice::rest() noexcept { amplitudeValue = amplitudeEnvelope.getOutput(
 
 void NoiseVoice::finishBlock() noexcept
 {
-    if (stopped && amplitudeValue < 1.0e-6f)
-    {
-        clearCurrentNote();
-        stopped = false;
-    }
+    letGoOnceFaded (1.0e-6f);
 }
 
 bool NoiseVoice::canJoinLanes() noexcept

@@ -9,6 +9,7 @@
 #include "engine/dsp/AdsrEnvelope.h"
 #include "engine/dsp/BandLimitedOscillator.h"
 #include "engine/dsp/BiquadFilter.h"
+#include "engine/dsp/CrossThread.h"
 #include "engine/voices/HitSynth.h"
 #include "engine/dsp/NoiseFilterLanes.h"
 
@@ -24,7 +25,7 @@ public:
 // A metallic hit: six band-limited square partials between 325 and 466 Hz, pushed
 // apart by the grain, plus white noise with a short envelope of its own, through a
 // 5 kHz high-pass and a 20 kHz low-pass, under the section's amplitude envelope.
-class NoiseVoice : public juce::SynthesiserVoice
+class NoiseVoice : public HitVoice
 {
 public:
     static constexpr int numPartials = 6;
@@ -44,18 +45,8 @@ public:
     float getSpread() const noexcept { return spread.load (std::memory_order_relaxed); }
     void setEnvelopeCurve (bool linear) noexcept;
 
-    void setOneShot (bool on) noexcept { oneShot.store (on, std::memory_order_relaxed); }
-    void setVelocity (bool on) noexcept { velocityOn.store (on, std::memory_order_relaxed); }
-    void setVelocityCurve (int curve) noexcept { velocityCurve.store (curve, std::memory_order_relaxed); }
-    void setRandomness (float amount) noexcept { randomness.store (amount, std::memory_order_relaxed); }
     void setGrainLfoAmount (float amount) noexcept { grainLfoAmount.store (amount, std::memory_order_relaxed); }
     float getGrainLfoAmount() const noexcept { return grainLfoAmount.load (std::memory_order_relaxed); }
-    float getRandomness() const noexcept { return randomness.load (std::memory_order_relaxed); }
-
-    void setAttackRate (float samples) noexcept { amplitudeEnvelope.setAttackRate (samples); }
-    void setDecayRate (float samples) noexcept { amplitudeEnvelope.setDecayRate (samples); }
-    void setReleaseRate (float samples) noexcept { amplitudeEnvelope.setReleaseRate (samples); }
-    void setSustainLevel (float sustainLevel) noexcept { amplitudeEnvelope.setSustainLevel (sustainLevel); }
 
     // Silences the voice at once (mono mode); it stays on its note until freed.
     void cut() noexcept;
@@ -64,7 +55,6 @@ public:
     // render comparisons). Not while the audio thread renders.
     void setRandomSeed (juce::int64 seed) noexcept;
 
-    const AdsrEnvelope& getAmplitudeEnvelope() const noexcept { return amplitudeEnvelope; }
     const AdsrEnvelope& getNoiseEnvelope() const noexcept { return noiseEnvelope; }
     double getVoiceSampleRate() const noexcept { return voiceSampleRate; }
     float getLevel() const noexcept { return level; }
@@ -74,8 +64,6 @@ public:
     bool canPlaySound (juce::SynthesiserSound* sound) override;
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* sound, int pitchWheelPosition) override;
     void stopNote (float velocity, bool allowTailOff) override;
-    void pitchWheelMoved (int) override {}
-    void controllerMoved (int, int) override {}
     // Outside a NoiseSynth a voice has no LFO: the grain stays where the spread puts it.
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
@@ -104,33 +92,34 @@ public:
 private:
     static constexpr float baseFrequencies[numPartials] = { 325.0f, 343.0f, 376.0f, 400.0f, 433.0f, 466.0f };
     static constexpr float resetPartialGains[numPartials] = { 0.92f, 0.7f, 0.8f, 0.77f, 0.6f, 0.5f };
+    // The hit's level at full velocity, and how far the randomness may move it and the
+    // partials' gains; above the shuffle point the partials also trade places.
+    static constexpr float fullLevel = 0.315f;
+    static constexpr float levelRandomness = 0.2f;
+    static constexpr float partialGainRandomness = 0.15f;
+    static constexpr float shuffleRandomness = 0.49f;
+    // Coin tosses per partial, each one increment of phase, after a retune: enough to
+    // leave every partial at an unrelated phase.
+    static constexpr int phaseScatterDraws = 42;
+    // The seeds of the noise words (x1, x2).
+    static constexpr juce::uint32 noiseSeed1 = 0x67452301u;
+    static constexpr juce::uint32 noiseSeed2 = 0xefcdab89u;
 
     void renderSounding (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept;
     void retunePartials (float spreadHz) noexcept;
-    float nextRandomFloat() noexcept;
 
-    juce::Random random;
     std::array<std::unique_ptr<BandLimitedOscillator>, numPartials> partials;
-    AdsrEnvelope amplitudeEnvelope;
     AdsrEnvelope noiseEnvelope;
     BiquadFilter lowPass;
     BiquadFilter highPass;
     static constexpr float noiseScale = 4.656613e-10f;
-    juce::uint32 x1 = 0x67452301u;
-    juce::uint32 x2 = 0xefcdab89u;
-    double voiceSampleRate = 44100.0;
+    juce::uint32 x1 = noiseSeed1;
+    juce::uint32 x2 = noiseSeed2;
     std::array<float, numPartials> partialGains {};
     std::atomic<float> spread { 0.0f };
-    std::atomic<int> spreadRequests { 0 };
-    int spreadRequestsApplied = 0;
+    RequestCounter spreadRequests;
     std::atomic<float> grainLfoAmount { 0.0f };
-    std::atomic<float> randomness { 0.0f };
-    float level = 0.315f;
-    std::atomic<bool> velocityOn { false };
-    std::atomic<int> velocityCurve { 0 };
-    std::atomic<bool> oneShot { false };
-    bool stopped = false;
-    float amplitudeValue = 0.0f;
+    float level = fullLevel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoiseVoice)
 };

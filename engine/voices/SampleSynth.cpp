@@ -38,8 +38,6 @@ SampleSound::SampleSound (const juce::String& soundName, juce::AudioFormatReader
 //==============================================================================
 SampleVoice::SampleVoice()
 {
-    amplitudeEnvelope.setTargetRatioA (100.0f);
-    amplitudeEnvelope.setTargetRatioDR (100.0f);
     amplitudeEnvelope.setAttackRate (10.0f);
     amplitudeEnvelope.setDecayRate (10.0f);
     amplitudeEnvelope.setSustainLevel (0.0f);
@@ -64,7 +62,7 @@ void SampleVoice::setStartFraction (double fraction) noexcept
     amplitudeEnvelope.requestRelease();
 }
 
-void SampleVoice::setEnvelopeShape (bool linear) noexcept
+void SampleVoice::setEnvelopeCurve (bool linear) noexcept
 {
     amplitudeEnvelope.requestCut();
     const float ratio = linear ? 100.0f : 0.01f;
@@ -92,8 +90,7 @@ void SampleVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesis
         note = 60;
     }
 
-    gain = velocityOn.load (std::memory_order_relaxed) ? velocityCurveGain (velocity, velocityCurve.load (std::memory_order_relaxed))
-                                                        : 1.0f;
+    gain = velocityGain (velocity);
     const float r = randomness.load (std::memory_order_relaxed);
     if (r > 0.0f)
         gain += nextRandomFloat() * r * 0.22f;
@@ -104,7 +101,7 @@ void SampleVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesis
 
     startPosition = juce::jmax (0, (int) (sample->getLength() * startFraction.load (std::memory_order_relaxed)));
     readPosition = startPosition;
-    rateUpdateRequested.store (false, std::memory_order_relaxed);
+    rateUpdateRequested.clear();
     updatePlaybackRate();
 }
 
@@ -143,7 +140,7 @@ void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSa
 
     if (sample != nullptr && length > 0)
     {
-        if (rateUpdateRequested.exchange (false, std::memory_order_acquire))
+        if (rateUpdateRequested.take())
             updatePlaybackRate();
 
         const auto& data = sample->getAudioData();
@@ -197,11 +194,7 @@ void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSa
         }
     }
 
-    if (stopped && amplitudeValue < 1.0e-7f)
-    {
-        clearCurrentNote();
-        stopped = false;
-    }
+    letGoOnceFaded (1.0e-7f);
 }
 
 } // namespace vornik

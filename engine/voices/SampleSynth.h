@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "engine/dsp/AdsrEnvelope.h"
+#include "engine/dsp/CrossThread.h"
 #include "engine/voices/HitSynth.h"
 #include "engine/dsp/WavetableLfo.h"
 
@@ -37,7 +38,7 @@ private:
 
 // Plays a SampleSound from its start point at the pitch of the key (when tuned), the
 // slot's pitch offset, a random detune and the LFO, under an amplitude envelope.
-class SampleVoice : public juce::SynthesiserVoice
+class SampleVoice : public HitVoice
 {
 public:
     SampleVoice();
@@ -57,22 +58,14 @@ public:
     void setLoop (bool on) noexcept { loop.store (on, std::memory_order_relaxed); }
     bool getLoop() const noexcept { return loop.load (std::memory_order_relaxed); }
     void setTuned (bool on) noexcept { tuned.store (on, std::memory_order_relaxed); }
-    void setVelocity (bool on) noexcept { velocityOn.store (on, std::memory_order_relaxed); }
-    void setVelocityCurve (int curve) noexcept { velocityCurve.store (curve, std::memory_order_relaxed); }
-    void setOneShot (bool on) noexcept { oneShot.store (on, std::memory_order_relaxed); }
-    void setRandomness (float amount) noexcept { randomness.store (amount, std::memory_order_relaxed); }
     void setPitchLfoAmount (float amount) noexcept { pitchLfoAmount.store (amount, std::memory_order_relaxed); }
     void setLfoRate (float hz) noexcept { lfo.setRate (hz); }
 
-    void setAttackRate (float samples) noexcept { amplitudeEnvelope.setAttackRate (samples); }
-    void setDecayRate (float samples) noexcept { amplitudeEnvelope.setDecayRate (samples); }
-    void setReleaseRate (float samples) noexcept { amplitudeEnvelope.setReleaseRate (samples); }
-    void setSustainLevel (float level) noexcept { amplitudeEnvelope.setSustainLevel (level); }
     // Switches between straight and curved envelope segments; a sounding voice stops at once.
-    void setEnvelopeShape (bool linear) noexcept;
+    void setEnvelopeCurve (bool linear) noexcept;
 
     // Any thread: the playback rate is recomputed on the audio thread before the next sample.
-    void requestPlaybackRateUpdate() noexcept { rateUpdateRequested.store (true, std::memory_order_release); }
+    void requestPlaybackRateUpdate() noexcept { rateUpdateRequested.raise(); }
     // Audio thread.
     void updatePlaybackRate() noexcept;
 
@@ -85,41 +78,27 @@ public:
     int getStartPosition() const noexcept { return startPosition; }
     float getEffectiveNote() const noexcept { return effectiveNote; }
     float getGain() const noexcept { return gain; }
-    const AdsrEnvelope& getAmplitudeEnvelope() const noexcept { return amplitudeEnvelope; }
 
     bool canPlaySound (juce::SynthesiserSound* sound) override;
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* sound, int pitchWheelPosition) override;
     void stopNote (float velocity, bool allowTailOff) override;
-    void pitchWheelMoved (int) override {}
-    void controllerMoved (int, int) override {}
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
 
 private:
-    float nextRandomFloat() noexcept { return juce::jmin (random.nextFloat(), 0.9999999f); }
-
-    juce::Random random;
-    AdsrEnvelope amplitudeEnvelope;
     WavetableLfo lfo;
-    double voiceSampleRate = 44100.0;
     std::atomic<double> startFraction { 0.0 };
     int startPosition = 0;
     std::atomic<int> rootNote { 60 };
     std::atomic<float> pitchLfoAmount { 0.0f };
     float lastLfoValue = 0.0f;
     std::atomic<bool> loop { false };
-    std::atomic<float> randomness { 0.0f };
     int note = 60;
     float effectiveNote = 60.0f;
     float gain = 1.0f;
-    std::atomic<bool> velocityOn { false };
     std::atomic<bool> tuned { false };
-    std::atomic<int> velocityCurve { 0 };
-    std::atomic<bool> oneShot { false };
-    bool stopped = false;
-    float amplitudeValue = 0.0f;
     std::atomic<float> pitchOffset { 0.0f };
-    std::atomic<bool> rateUpdateRequested { false };
+    PendingFlag rateUpdateRequested;
     double playbackIncrement = 1.0;
     double readPosition = 0.0;
     double noteStartRoot = 60.0;

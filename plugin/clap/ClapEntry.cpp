@@ -1,5 +1,4 @@
 // The module's only exported symbol, clap_entry, and the factory behind it.
-#include <atomic>
 #include <cstring>
 
 #include <clap/entry.h>
@@ -28,10 +27,6 @@ const clap_plugin_descriptor_t descriptor = {
     features,
 };
 
-// init() and deinit() may come in pairs more than once (a host scanning, then
-// loading); the module holds nothing of its own between them, so a count is all.
-std::atomic<int> initCount { 0 };
-
 std::uint32_t getPluginCount (const clap_plugin_factory_t*) { return 1; }
 
 const clap_plugin_descriptor_t* getPluginDescriptor (const clap_plugin_factory_t*, std::uint32_t index)
@@ -57,19 +52,16 @@ const clap_plugin_t* createPlugin (const clap_plugin_factory_t*, const clap_host
 
 const clap_plugin_factory_t factory = { getPluginCount, getPluginDescriptor, createPlugin };
 
+// init() and deinit() may come in pairs more than once (a host scanning, then
+// loading), or a deinit without its init; the module holds nothing of its own between
+// them, so neither has anything to do.
 bool entryInit (const char* pluginPath)
 {
     juce::ignoreUnused (pluginPath);
-    initCount.fetch_add (1);
     return true;
 }
 
-void entryDeinit()
-{
-    // A deinit without its init is ignored rather than counted below zero.
-    int count = initCount.load();
-    while (count > 0 && ! initCount.compare_exchange_weak (count, count - 1)) {}
-}
+void entryDeinit() {}
 
 const void* entryGetFactory (const char* factoryId)
 {

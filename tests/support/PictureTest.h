@@ -35,6 +35,17 @@ struct PictureTolerance
         return strict();
 #endif
     }
+    // The same for a picture painted at a scale: the rasterisers part by up to a pixel of
+    // the design size, which is two of a picture painted at 2. (The whole editor window at
+    // 2, Windows against Linux, misses on 14075 of 1680000 pixels within 1 px, on 4710
+    // within 2 px: glyph placement along a word, never a missing element.)
+    static PictureTolerance text (double scale)
+    {
+        auto tolerance = text();
+        if (tolerance.shiftRadius > 0)
+            tolerance.shiftRadius = juce::jmax (1, juce::roundToInt (scale));
+        return tolerance;
+    }
 };
 
 // Where the references live and where failures are written.

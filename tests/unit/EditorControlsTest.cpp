@@ -375,3 +375,19 @@ TEST_F (EditorControls, BypassFromTheHostOrAStateShowsOnTheTopBarWithinOnePoll)
     EditorDriver::wait (onePollMs);
     EXPECT_FALSE (bypass->getToggleState()) << "a restored state";
 }
+
+TEST_F (EditorControls, AnEditorOpensShowingTheProcessorAsItIs)
+{
+    // What only the poll shows (the activity meters, the top bar's Bypass) is already
+    // right when the window is built, before its first paint and before any timer.
+    driver->close();
+    processor().activityLevels[0] = 1.0f;
+    processor().activityLevels[1] = 0.5f;
+    processor().getParameterByIndex (ParameterIndex::bypass)->setValueNotifyingHost (1.0f);
+    driver->open();
+
+    const auto c = controls();
+    EXPECT_DOUBLE_EQ (c.activityMeter[0]->getValue(), 1.0);
+    EXPECT_DOUBLE_EQ (c.activityMeter[1]->getValue(), 0.5);
+    EXPECT_TRUE (window().getChrome().topBar.bypassButton.getToggleState());
+}

@@ -73,7 +73,7 @@ TEST (EditorOverlayPictures, PresetMenu)
     box.setCurrentPreset (root.getChildFile ("Closed Hat.qxp").getFullPathName(), false, true);
 
     for (float scale : scales)
-        EXPECT_MATCHES_REFERENCE (paintMenu (box.getPresetMenu(), 202, scale), scaledName ("preset_menu", scale), vemo::test::PictureTolerance::text());
+        EXPECT_MATCHES_REFERENCE (paintMenu (box.getPresetMenu(), 202, scale), scaledName ("preset_menu", scale), vemo::test::PictureTolerance::text (scale));
     root.deleteRecursively();
 }
 
@@ -85,7 +85,7 @@ TEST (EditorOverlayPictures, OptionsMenu)
     juce::PopupMenu menu;
     OptionsMenu::build (menu, ticks, {});
     for (float scale : scales)
-        EXPECT_MATCHES_REFERENCE (paintMenu (menu, 190, scale), scaledName ("options_menu", scale), vemo::test::PictureTolerance::text());
+        EXPECT_MATCHES_REFERENCE (paintMenu (menu, 190, scale), scaledName ("options_menu", scale), vemo::test::PictureTolerance::text (scale));
 }
 
 TEST (EditorOverlayPictures, SettingsWindow)
@@ -103,7 +103,7 @@ TEST (EditorOverlayPictures, SettingsWindow)
     TestAudio::pumpMessages (30);
 
     for (float scale : scales)
-        EXPECT_MATCHES_REFERENCE (vemo::test::paintComponent (backdrop, scale), scaledName ("settings_window", scale), vemo::test::PictureTolerance::text());
+        EXPECT_MATCHES_REFERENCE (vemo::test::paintComponent (backdrop, scale), scaledName ("settings_window", scale), vemo::test::PictureTolerance::text (scale));
 }
 
 TEST (EditorOverlayPictures, AboutWindow)
@@ -114,5 +114,5 @@ TEST (EditorOverlayPictures, AboutWindow)
     about.setBounds (backdrop.getLocalBounds());
 
     for (float scale : scales)
-        EXPECT_MATCHES_REFERENCE (vemo::test::paintComponent (backdrop, scale), scaledName ("about_window", scale), vemo::test::PictureTolerance::text());
+        EXPECT_MATCHES_REFERENCE (vemo::test::paintComponent (backdrop, scale), scaledName ("about_window", scale), vemo::test::PictureTolerance::text (scale));
 }

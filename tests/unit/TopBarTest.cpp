@@ -143,6 +143,6 @@ TEST_F (TopBarTest, Pictures)
     {
         auto image = vemo::test::paintComponent (window, scale)
                          .getClippedImage (juce::Rectangle<int> (0, 0, 700, 46) * (int) scale);
-        EXPECT_MATCHES_REFERENCE (image, scale > 1.5f ? "top_bar@2x" : "top_bar@1x", vemo::test::PictureTolerance::text());
+        EXPECT_MATCHES_REFERENCE (image, scale > 1.5f ? "top_bar@2x" : "top_bar@1x", vemo::test::PictureTolerance::text (scale));
     }
 }

@@ -113,16 +113,10 @@ TEST_F (WidgetPictures, LockedKnobWithItsPadlock)
     expectPicture (stage, "knob_locked");
 }
 
-// The bubbles fade in through the framework's animator, which the Windows test
-// program under Wine never advances (its timers do not reach the animator there), so
-// the bubble pictures are compared on Linux only.
-#if JUCE_WINDOWS
- #define AWAIT_FADE_IN(bubble) \
-    if (! waitUntil ([&] { return ! (bubble).isFading(); })) \
-        GTEST_SKIP() << "the animator does not run in the Wine test program"
-#else
- #define AWAIT_FADE_IN(bubble) ASSERT_TRUE (waitUntil ([&] { return ! (bubble).isFading(); }))
-#endif
+// The bubbles fade in through the framework's animator, driven by its timers: the fade
+// is awaited, then the bubble's picture compared (under Wine too, where the test driver
+// gives Wine a display so that its timers run).
+#define AWAIT_FADE_IN(bubble) ASSERT_TRUE (waitUntil ([&] { return ! (bubble).isFading(); }))
 
 TEST_F (WidgetPictures, KnobWithItsValueBubble)
 {

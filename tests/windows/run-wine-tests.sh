@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the Windows build's tests under Wine, with no display, in a Wine prefix inside
-# the build folder (never the user's own), and compares the Windows renders with the
-# Linux build's renders of the same input.
+# Runs the Windows build's tests under Wine, on a virtual X display of its own, in a
+# Wine prefix inside the build folder (never the user's own), and compares the Windows
+# renders with the Linux build's renders of the same input.
 #
 #   tests/windows/run-wine-tests.sh WINDOWS_BUILD_DIR NATIVE_BUILD_DIR
 #
@@ -21,20 +21,29 @@ fi
 win_build=$(cd "$1" && pwd) || exit 2
 native_build=$(cd "$2" && pwd) || exit 2
 
+# Wine makes no window at all without a display driver, not even the framework's hidden
+# message window: the messages its timer thread posts then go to no window (so no timer,
+# animation or editor poll ever runs) and no editor can open. The whole run gets a
+# virtual display of its own, never the user's screen.
+if [ -z "${VEMO_WINE_OWN_DISPLAY:-}" ]; then
+  export VEMO_WINE_OWN_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1400x1200x24" "$0" "$win_build" "$native_build"
+fi
+
 work="$win_build/wine-tests"
 out="$work/out"
 rm -rf "$out" "$work/home" "$work/native-home"
 mkdir -p "$out" "$work/home" "$work/native-home"
 
-# Wine: a prefix of our own, no display, no installer prompts for Mono or Gecko, no
-# debug chatter. Its HOME is a folder of ours too: Wine links the user's Documents,
-# Desktop and so on to folders of HOME.
+# Wine: a prefix of our own, no installer prompts for Mono or Gecko, no debug chatter.
+# Its HOME is a folder of ours too: Wine links the user's Documents, Desktop and so on
+# to folders of HOME.
 export WINEPREFIX="$work/prefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
 # Desktop menu entries (winemenubuilder) are of no use to a test run.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
 wine_home="$work/home"
 native_home="$work/native-home"
 unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
@@ -312,6 +321,28 @@ else
     pass "VST3 state saved on Linux restores in the Windows VST3 under Wine"
   else
     fail "state-linux-to-windows" "parameter lists differ (see $out/linux-list2.txt, $out/windows-list2.txt)"
+  fi
+fi
+
+# -----------------------------------------------------------------------------------
+# The headless host's editor snapshot, on the run's display and without one: a process
+# with no display driver makes no window, and the host must say so rather than crash.
+if [ -e "$vst3" ]; then
+  snapshot="$out/vst3-editor-200.png"
+  line=$(wine_run "$host_exe" "$(winpath "$vst3")" --editor-snapshot "$(winpath "$snapshot")" --scale 2 2>&1 | tr -d '\r')
+  if [[ "$line" == *"1400 x 1200"* ]] && [ -s "$snapshot" ]; then
+    pass "vemo-host --editor-snapshot writes the VST3 editor's window at 2"
+  else
+    fail "editor-snapshot" "$line"
+  fi
+  env -u DISPLAY HOME="$wine_home" wine "$host_exe" "$(winpath "$vst3")" --editor-snapshot "$(winpath "$out/no-display.png")" \
+    >"$out/no-display.log" 2>&1
+  status=$?
+  line=$(tr -d '\r' <"$out/no-display.log")
+  if [ "$status" -ne 0 ] && [[ "$line" == *"no editor snapshot: no display"* ]] && [ ! -e "$out/no-display.png" ]; then
+    pass "vemo-host --editor-snapshot without a display driver fails and says why"
+  else
+    fail "editor-snapshot-no-display" "exit $status: $(tail -n 3 <<<"$line")"
   fi
 fi
 

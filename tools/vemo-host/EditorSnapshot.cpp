@@ -97,7 +97,11 @@ juce::Image take (juce::AudioPluginInstance& instance, double scale, juce::Strin
 {
     if (! NativeWindows::haveDisplay())
     {
+#if JUCE_WINDOWS
+        error = "no display to open the editor on (under Wine: no display driver; run under xvfb-run)";
+#else
         error = "no X display (run under xvfb-run)";
+#endif
         return {};
     }
     const int width = juce::roundToInt (designWidth * scale);

@@ -44,6 +44,22 @@ void destroyWindow (unsigned long window)
     }
 }
 
+int childWindowCount (unsigned long window)
+{
+    auto* d = display();
+    if (d == nullptr || window == 0)
+        return 0;
+    XSync (d, False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (d, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    if (children != nullptr)
+        XFree (children);
+    return (int) count;
+}
+
 juce::Image capture (unsigned long window, int width, int height)
 {
     auto* d = display();

@@ -13,4 +13,6 @@ unsigned long createWindow (int width, int height);
 void destroyWindow (unsigned long window);
 // The window's pixels as they are on the screen, children included.
 juce::Image capture (unsigned long window, int width, int height);
+// How many windows the window holds directly (an OpenGL context, say, draws in one).
+int childWindowCount (unsigned long window);
 } // namespace NativeWindows

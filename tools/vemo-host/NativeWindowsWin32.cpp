@@ -6,7 +6,16 @@
 // in, and its pixels read back through GDI (child windows included, as on screen).
 namespace NativeWindows
 {
-bool haveDisplay() { return GetDesktopWindow() != nullptr; }
+bool haveDisplay()
+{
+    // Wine without a display driver still has a desktop window but makes no other one,
+    // and a plug-in's editor then has no window to open in: a hidden probe tells.
+    auto probe = CreateWindowExW (0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW (nullptr), nullptr);
+    if (probe == nullptr)
+        return false;
+    DestroyWindow (probe);
+    return true;
+}
 
 unsigned long createWindow (int width, int height)
 {
@@ -19,6 +28,28 @@ void destroyWindow (unsigned long window)
 {
     if (window != 0)
         DestroyWindow ((HWND) (juce::pointer_sized_uint) window);
+}
+
+int childWindowCount (unsigned long window)
+{
+    struct Count
+    {
+        HWND parent;
+        int children = 0;
+    } count { (HWND) (juce::pointer_sized_uint) window };
+    if (count.parent == nullptr)
+        return 0;
+    // The enumeration reaches grandchildren too; direct children only, as on X11.
+    EnumChildWindows (
+        count.parent,
+        [] (HWND child, LPARAM counted) {
+            auto* c = (Count*) counted;
+            if (GetAncestor (child, GA_PARENT) == c->parent)
+                ++c->children;
+            return TRUE;
+        },
+        (LPARAM) &count);
+    return count.children;
 }
 
 juce::Image capture (unsigned long window, int width, int height)

@@ -3,9 +3,9 @@
 // ProcessBlockBench's main, which sets up the framework and a private HOME.
 #include <benchmark/benchmark.h>
 
-#include "VemoEditor.h"
-#include "VemoPluginWindow.h"
-#include "VemoProcessor.h"
+#include "editor/VemoEditor.h"
+#include "editor/VemoPluginWindow.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

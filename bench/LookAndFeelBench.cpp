@@ -2,7 +2,7 @@
 // every paint, and popup-menu rows and tooltips build their fonts and layouts each time.
 #include <benchmark/benchmark.h>
 
-#include "VornikLookAndFeel.h"
+#include "vornik/VornikLookAndFeel.h"
 
 namespace
 {

@@ -16,18 +16,3 @@ set(VEMO_JUCE_DEFINITIONS
   # own texts (the About window, the state, the update check).
   VEMO_PRODUCT_NAME="${PROJECT_NAME}"
   VEMO_VERSION_TEXT="${PROJECT_VERSION}")
-
-# The product's own sources, compiled once into the plug-in's shared code.
-file(GLOB VEMO_PRODUCT_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/engine/*.cpp
-  ${CMAKE_SOURCE_DIR}/state/*.cpp
-  ${CMAKE_SOURCE_DIR}/vornik/*.cpp
-  ${CMAKE_SOURCE_DIR}/editor/*.cpp
-  ${CMAKE_SOURCE_DIR}/notifications/*.cpp)
-
-# Sources still being written elsewhere stay out of the build until they land.
-if(VEMO_EXCLUDED_SOURCES)
-  foreach(excluded IN LISTS VEMO_EXCLUDED_SOURCES)
-    list(FILTER VEMO_PRODUCT_SOURCES EXCLUDE REGEX "/${excluded}$")
-  endforeach()
-endif()

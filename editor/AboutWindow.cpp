@@ -1,8 +1,8 @@
-#include "AboutWindow.h"
+#include "editor/AboutWindow.h"
 
-#include "Artwork.h"
-#include "FixedTexts.h"
-#include "ProductInfo.h"
+#include "vornik/Artwork.h"
+#include "engine/processor/FixedTexts.h"
+#include "engine/processor/ProductInfo.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "VornikBubble.h"
+#include "vornik/VornikBubble.h"
 
 // The overlay with the product's identity: logo, name, version, credits and the
 // maker's notice on a light panel in the middle of the main window. Any click outside

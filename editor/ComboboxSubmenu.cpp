@@ -1,9 +1,9 @@
-#include "ComboboxSubmenu.h"
+#include "editor/ComboboxSubmenu.h"
 
 #include <filesystem>
 
-#include "FixedTexts.h"
-#include "SampleDisplayName.h"
+#include "engine/processor/FixedTexts.h"
+#include "editor/SampleDisplayName.h"
 
 namespace vornik
 {

@@ -1,11 +1,11 @@
-#include "EffectModule.h"
+#include "editor/EffectModule.h"
 
-#include "Artwork.h"
-#include "VornikKnobBubbles.h"
-#include "EffectPanelSlots.h"
-#include "FloatParameter.h"
-#include "ParameterIndex.h"
-#include "VemoProcessor.h"
+#include "vornik/Artwork.h"
+#include "vornik/VornikKnobBubbles.h"
+#include "editor/EffectPanelSlots.h"
+#include "engine/processor/FloatParameter.h"
+#include "engine/processor/ParameterIndex.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "RoundedBox.h"
-#include "VornikButton.h"
-#include "VornikKnob.h"
+#include "vornik/RoundedBox.h"
+#include "vornik/VornikButton.h"
+#include "vornik/VornikKnob.h"
 
 class FloatParameter;
 class VemoProcessor;

@@ -1,4 +1,4 @@
-#include "EffectPanelSlots.h"
+#include "editor/EffectPanelSlots.h"
 
 #include <cmath>
 

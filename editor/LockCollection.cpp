@@ -1,6 +1,6 @@
-#include "LockCollection.h"
+#include "editor/LockCollection.h"
 
-#include "FloatParameter.h"
+#include "engine/processor/FloatParameter.h"
 
 template <typename Function>
 void LockCollection::forEachControl (Function&& f) const

@@ -4,8 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "VornikButton.h"
-#include "VornikKnob.h"
+#include "vornik/VornikButton.h"
+#include "vornik/VornikKnob.h"
 
 // The lock-capable controls of the main window, in collection order: first the
 // window's own knobs and buttons, then each effect panel's knobs and switches. It

@@ -2,8 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include "FixedTexts.h"
-#include "SettingsStore.h"
+#include "engine/processor/FixedTexts.h"
+#include "engine/processor/SettingsStore.h"
+#include "notifications/PluginNotifications.h"
 
 // What the top bar's Notifications button does: fill the notification overlay from
 // the processor's notices (or one notice of the product's own when notifications are

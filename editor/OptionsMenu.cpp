@@ -1,8 +1,8 @@
-#include "OptionsMenu.h"
+#include "editor/OptionsMenu.h"
 
-#include "FixedTexts.h"
-#include "SettingsStore.h"
-#include "VemoProcessor.h"
+#include "engine/processor/FixedTexts.h"
+#include "engine/processor/SettingsStore.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace OptionsMenu
 {

@@ -1,8 +1,8 @@
-#include "PresetActions.h"
+#include "editor/PresetActions.h"
 
-#include "FixedTexts.h"
-#include "UserTrash.h"
-#include "VemoProcessor.h"
+#include "engine/processor/FixedTexts.h"
+#include "editor/UserTrash.h"
+#include "engine/processor/VemoProcessor.h"
 
 PresetActions::PresetActions (VemoProcessor& processorToUse, vornik::ComboboxSubmenu& boxToUse,
                               std::unique_ptr<juce::FileChooser>& chooserSlot)

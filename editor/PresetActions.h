@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ComboboxSubmenu.h"
+#include "editor/ComboboxSubmenu.h"
 
 class VemoProcessor;
 

@@ -1,9 +1,9 @@
-#include "Randomizer.h"
+#include "editor/Randomizer.h"
 
 #include <algorithm>
 #include <random>
 
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 Randomizer::Randomizer (VemoProcessor& processorToUse, juce::Random& windowRandom)
     : processor (processorToUse), random (windowRandom), seedSource ([] { return std::random_device {}(); })

@@ -1,4 +1,4 @@
-#include "SampleDisplayName.h"
+#include "editor/SampleDisplayName.h"
 
 juce::String sampleDisplayName (const juce::String& path)
 {

@@ -1,6 +1,6 @@
-#include "SettingsWindow.h"
+#include "editor/SettingsWindow.h"
 
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "TopBar.h"
+#include "editor/TopBar.h"
 
-#include "Artwork.h"
-#include "FloatParameter.h"
-#include "ProductInfo.h"
+#include "vornik/Artwork.h"
+#include "engine/processor/FloatParameter.h"
+#include "engine/processor/ProductInfo.h"
 
 namespace
 {

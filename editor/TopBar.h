@@ -5,9 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ComboboxSubmenu.h"
-#include "RoundedBox.h"
-#include "VornikButton.h"
+#include "editor/ComboboxSubmenu.h"
+#include "vornik/RoundedBox.h"
+#include "vornik/VornikButton.h"
 
 class FloatParameter;
 

@@ -1,4 +1,4 @@
-#include "UserTrash.h"
+#include "editor/UserTrash.h"
 
 namespace UserTrash
 {
@@ -19,8 +19,9 @@ juce::String encodedPath (const juce::File& file)
 {
     const auto utf8 = file.getFullPathName().toStdString();
     juce::String encoded;
-    for (unsigned char c : utf8)
+    for (const char character : utf8)
     {
+        const auto c = static_cast<unsigned char> (character);
         if (juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '/' || c == '-' || c == '_'
             || c == '.' || c == '~')
             encoded += (char) c;

@@ -1,19 +1,23 @@
-#include "VemoEditor.h"
+#include "editor/VemoEditor.h"
 
-#include "VemoPluginWindow.h"
-#include "VemoProcessor.h"
-#include "WineRepaintPump.h"
+#include "editor/VemoPluginWindow.h"
+#include "engine/processor/VemoProcessor.h"
+#include "editor/WineRepaintPump.h"
 
-VemoEditor::VemoEditor (VemoProcessor& p) : juce::AudioProcessorEditor (p), processor (p)
+// The processor's editor is made here, with the editor it makes: the processor's own
+// code stays below the editor's layer.
+juce::AudioProcessorEditor* VemoProcessor::createEditor() { return new VemoEditor (*this); }
+
+VemoEditor::VemoEditor (VemoProcessor& p) : juce::AudioProcessorEditor (p), vemoProcessor (p)
 {
-    setLookAndFeel (VemoPluginWindow::sharedLookAndFeel (processor));
+    setLookAndFeel (VemoPluginWindow::sharedLookAndFeel (vemoProcessor));
     setResizable (true, true);
     setResizeLimits (350, 300, 1400, 1200);
     getConstrainer()->setFixedAspectRatio ((double) designWidth / (double) designHeight);
-    setSize ((int) (designWidth * processor.uiScale), (int) (designHeight * processor.uiScale));
+    setSize ((int) (designWidth * vemoProcessor.uiScale), (int) (designHeight * vemoProcessor.uiScale));
     setOpaque (true);
 
-    window = std::make_unique<VemoPluginWindow> (processor, this);
+    window = std::make_unique<VemoPluginWindow> (vemoProcessor, this);
     addAndMakeVisible (*window);
     resized();
 
@@ -63,7 +67,7 @@ void VemoEditor::resized()
         return;
 
     const double scale = juce::jlimit (smallestScale, largestScale, getWidth() / (double) designWidth);
-    processor.uiScale = scale;
+    vemoProcessor.uiScale = scale;
     window->setTransform (juce::AffineTransform::scale ((float) scale));
     window->setBounds (0, 0, designWidth, designHeight);
 
@@ -75,11 +79,11 @@ void VemoEditor::timerCallback()
 {
     if (getTimerInterval() == sizeResetDelayMs)
     {
-        processor.uiScale = 1.0;
+        vemoProcessor.uiScale = 1.0;
         setSize (designWidth, designHeight);
         repaint();
         window->repaint();
     }
-    processor.saveGlobalSettings();
+    vemoProcessor.saveGlobalSettings();
     stopTimer();
 }

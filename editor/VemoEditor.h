@@ -39,7 +39,7 @@ private:
     void timerCallback() override;
     bool isFromCornerResizer (const juce::MouseEvent& event) const;
 
-    VemoProcessor& processor;
+    VemoProcessor& vemoProcessor;
     std::unique_ptr<VemoPluginWindow> window;
     std::unique_ptr<WineRepaintPump> wineRepaints;
 

@@ -1,13 +1,13 @@
-#include "VemoPluginWindow.h"
+#include "editor/VemoPluginWindow.h"
 
-#include "Artwork.h"
-#include "DesktopLauncher.h"
-#include "FloatParameter.h"
-#include "ParameterIndex.h"
-#include "SampleDisplayName.h"
-#include "VemoEditor.h"
-#include "VemoProcessor.h"
-#include "VornikLookAndFeel.h"
+#include "vornik/Artwork.h"
+#include "vornik/DesktopLauncher.h"
+#include "engine/processor/FloatParameter.h"
+#include "engine/processor/ParameterIndex.h"
+#include "editor/SampleDisplayName.h"
+#include "editor/VemoEditor.h"
+#include "engine/processor/VemoProcessor.h"
+#include "vornik/VornikLookAndFeel.h"
 
 namespace
 {
@@ -44,9 +44,9 @@ VemoPluginWindow::VemoPluginWindow (VemoProcessor& p, VemoEditor* owningEditor)
     chrome->buildTopBar();
     createControls();
 
-    auto* lookAndFeel = sharedLookAndFeel (*processor);
+    auto* kitLookAndFeel = sharedLookAndFeel (*processor);
     for (auto* menu : { &lfoDestinationMenu, &sampleMenu })
-        menu->setLookAndFeel (lookAndFeel);
+        menu->setLookAndFeel (kitLookAndFeel);
 
     for (int kind = 0; kind < 4; ++kind)
     {
@@ -91,7 +91,7 @@ VemoPluginWindow::VemoPluginWindow (VemoProcessor& p, VemoEditor* owningEditor)
     // switches a state restore moved), not the controls' starting values for one poll.
     pollControls();
     startTimer (pollTimerId, processor->uiRefreshMs);
-    setLookAndFeel (lookAndFeel);
+    setLookAndFeel (kitLookAndFeel);
 }
 
 VemoPluginWindow::~VemoPluginWindow()

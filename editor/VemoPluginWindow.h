@@ -7,16 +7,16 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <juce_opengl/juce_opengl.h>
 
-#include "EffectModule.h"
-#include "EffectPanelSlots.h"
-#include "PanelMarkers.h"
-#include "RoundedBox.h"
-#include "SettingsStore.h"
-#include "VemoProcessor.h"
-#include "VornikBox.h"
-#include "VornikButton.h"
-#include "VornikKnob.h"
-#include "WindowChrome.h"
+#include "editor/EffectModule.h"
+#include "editor/EffectPanelSlots.h"
+#include "vornik/PanelMarkers.h"
+#include "vornik/RoundedBox.h"
+#include "engine/processor/SettingsStore.h"
+#include "engine/processor/VemoProcessor.h"
+#include "vornik/VornikBox.h"
+#include "vornik/VornikButton.h"
+#include "vornik/VornikKnob.h"
+#include "editor/WindowChrome.h"
 
 class FloatParameter;
 

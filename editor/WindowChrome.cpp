@@ -1,8 +1,9 @@
-#include "WindowChrome.h"
+#include "editor/WindowChrome.h"
 
-#include "OptionsMenu.h"
-#include "NotificationsButton.h"
-#include "VemoProcessor.h"
+#include "editor/OptionsMenu.h"
+#include "editor/NotificationsButton.h"
+#include "engine/processor/VemoProcessor.h"
+#include "notifications/PluginNotifications.h"
 
 WindowChrome::WindowChrome (Host hostToUse)
     : topBar ([&processor = hostToUse.processor] { return processor.settingsStore.getPresetsFolder(); }),

@@ -6,15 +6,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "AboutWindow.h"
-#include "LockCollection.h"
-#include "NotificationWindow.h"
-#include "PresetActions.h"
-#include "Randomizer.h"
-#include "SettingsStore.h"
-#include "SettingsWindow.h"
-#include "TopBar.h"
-#include "VornikTopNotificationAmount.h"
+#include "editor/AboutWindow.h"
+#include "editor/LockCollection.h"
+#include "notifications/NotificationWindow.h"
+#include "editor/PresetActions.h"
+#include "editor/Randomizer.h"
+#include "engine/processor/SettingsStore.h"
+#include "editor/SettingsWindow.h"
+#include "editor/TopBar.h"
+#include "notifications/VornikTopNotificationAmount.h"
 
 class VemoProcessor;
 
@@ -38,17 +38,17 @@ public:
         juce::LookAndFeel* lookAndFeel = nullptr;
 
         // The effect panels' lockable controls, ring modulator, bit crusher, filter, reverb.
-        std::function<std::vector<LockCollection::Group>()> panelControls;
-        std::function<int()> shownSampleMode;
-        std::function<bool()> panelsLocked;              // the bit-crusher panel's copy
-        std::function<void (bool locked)> setPanelsLocked; // all four copies
-        std::function<void (bool writeBack)> syncEffectOrder;
-        std::function<void()> afterPresetLoad;           // knobs and the LFO menu follow
-        std::function<void (double scale)> resizeEditor;
-        std::function<void (bool on)> setAccelerated;
-        std::function<void (bool on)> pushLeftHandedMouse;
-        std::function<void (const juce::File&)> revealFolder;
-        std::function<void (const juce::String&)> openAddress;
+        std::function<std::vector<LockCollection::Group>()> panelControls {};
+        std::function<int()> shownSampleMode {};
+        std::function<bool()> panelsLocked {};              // the bit-crusher panel's copy
+        std::function<void (bool locked)> setPanelsLocked {}; // all four copies
+        std::function<void (bool writeBack)> syncEffectOrder {};
+        std::function<void()> afterPresetLoad {};           // knobs and the LFO menu follow
+        std::function<void (double scale)> resizeEditor {};
+        std::function<void (bool on)> setAccelerated {};
+        std::function<void (bool on)> pushLeftHandedMouse {};
+        std::function<void (const juce::File&)> revealFolder {};
+        std::function<void (const juce::String&)> openAddress {};
     };
 
     explicit WindowChrome (Host host);

@@ -1,6 +1,6 @@
-#include "BrowserLink.h"
+#include "notifications/BrowserLink.h"
 
-#include "DesktopLauncher.h"
+#include "vornik/DesktopLauncher.h"
 
 namespace BrowserLink
 {

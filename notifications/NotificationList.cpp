@@ -1,8 +1,8 @@
-#include "NotificationList.h"
+#include "notifications/NotificationList.h"
 
-#include "Artwork.h"
-#include "BrowserLink.h"
-#include "FixedTexts.h"
+#include "vornik/Artwork.h"
+#include "notifications/BrowserLink.h"
+#include "engine/processor/FixedTexts.h"
 
 namespace vornik
 {

@@ -1,4 +1,4 @@
-#include "NotificationWindow.h"
+#include "notifications/NotificationWindow.h"
 
 namespace vornik
 {

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "NotificationList.h"
+#include "notifications/NotificationList.h"
 
 namespace vornik
 {

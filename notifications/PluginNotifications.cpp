@@ -1,13 +1,23 @@
-#include "PluginNotifications.h"
+#include "notifications/PluginNotifications.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "FixedTexts.h"
-#include "XmlText.h"
+#include "engine/processor/FixedTexts.h"
+#include "engine/processor/InstanceParts.h"
+#include "engine/processor/XmlText.h"
 
 namespace vornik
 {
+void PluginNotificationsDeleter::operator() (PluginNotifications* notifications) const noexcept { delete notifications; }
+
+OwnedPluginNotifications makePluginNotifications (const juce::String& productName)
+{
+    return OwnedPluginNotifications (new PluginNotifications (productName));
+}
+
+void startPluginNotifications (PluginNotifications& notifications) { notifications.startNotifications(); }
+
 namespace
 {
 juce::StringArray versionParts (const juce::String& version)

@@ -5,8 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include "ProductInfo.h"
-#include "SettingsStore.h"
+#include "engine/processor/ProductInfo.h"
+#include "engine/processor/SettingsStore.h"
 
 namespace vornik
 {

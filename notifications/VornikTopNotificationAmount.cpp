@@ -1,4 +1,4 @@
-#include "VornikTopNotificationAmount.h"
+#include "notifications/VornikTopNotificationAmount.h"
 
 namespace vornik
 {

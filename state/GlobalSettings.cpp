@@ -1,6 +1,6 @@
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
-#include "FixedTexts.h"
+#include "engine/processor/FixedTexts.h"
 
 void VemoProcessor::loadGlobalSettings()
 {

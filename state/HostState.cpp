@@ -1,9 +1,9 @@
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 #include <string_view>
 
-#include "FixedTexts.h"
-#include "XmlText.h"
+#include "engine/processor/FixedTexts.h"
+#include "engine/processor/XmlText.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
-#include "CallbackLockFromOutside.h"
-#include "StoredPaths.h"
+#include "engine/processor/CallbackLockFromOutside.h"
+#include "state/StoredPaths.h"
 
 #include <cmath>
 

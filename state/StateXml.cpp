@@ -1,11 +1,11 @@
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 #include <cmath>
 
-#include "CallbackLockFromOutside.h"
-#include "NumberText.h"
-#include "ProductInfo.h"
-#include "StoredPaths.h"
+#include "engine/processor/CallbackLockFromOutside.h"
+#include "engine/processor/NumberText.h"
+#include "engine/processor/ProductInfo.h"
+#include "state/StoredPaths.h"
 
 namespace
 {

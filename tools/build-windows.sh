@@ -18,6 +18,7 @@ deps=${VEMO_WIN_DEPS:-$root/build/win-deps}
 
 "$root/tools/install-windows-deps.sh" "$deps"
 
+# The settings of the "windows" preset in CMakePresets.json, with this build folder.
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \

@@ -11,7 +11,7 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libbenchmark-dev
   dragonfly-reverb-vst # the peer plate reverb the benchmark times ours against
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   xvfb xauth
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the plug-ins with the tests and runs them all:
-#   1. the Release build: unit, integration and format tests, then the third-party
+#   1. the Release build: the layer-order and formatting checks of the sources, the
+#      unit, integration and format tests, then the third-party
 #      checkers (VST3 validator, clap-info, pluginval) on the built deliverables when
 #      their folder is there (../shared/tools beside the clone; VEMO_CHECKERS_DIR
 #      overrides), each counted as one entry;
@@ -107,6 +108,20 @@ run_checkers() { # stage, build folder
     "$checkers_dir/pluginval" --strictness-level 10 --validate "$artefacts/VST3/Vemo.vst3"
 }
 
+# Runs one of the source checks (layer order, formatting) and counts it as one entry.
+run_source_check() { # stage, name, command...
+  local stage=$1 name=$2
+  shift 2
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "check $name: FAILED"
+    failed=$((failed + 1))
+    failures+=("$stage ($name)")
+  fi
+}
+
+# Each stage's build settings are its preset in CMakePresets.json.
 configure_and_build() { # stage, build folder, cmake arguments...
   local stage=$1 build=$2
   shift 2
@@ -129,7 +144,9 @@ for stage in $stages; do
     release)
       build="$root/build/tests"
       mkdir -p "$build"
-      configure_and_build release "$build" -DCMAKE_BUILD_TYPE=Release \
+      run_source_check release layers "$root/tools/check-layers.sh" "$root"
+      run_source_check release format "$root/tools/check-format.sh" "$root"
+      configure_and_build release "$build" --preset release \
         && { run_ctest_desktop_last release "$build" -LE fuzz; run_checkers release "$build"; }
       ;;
     asan)
@@ -138,8 +155,7 @@ for stage in $stages; do
       export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
       export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
-      CC=clang CXX=clang++ configure_and_build asan "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          "-DVEMO_SANITIZE=address;undefined" -DVEMO_FUZZ=ON -DVEMO_BUILD_BENCH=OFF -DVEMO_FUZZ_SECONDS=30 \
+      configure_and_build asan "$build" --preset asan \
         && run_ctest_desktop_last asan "$build" -LE concurrency
       unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
       ;;
@@ -147,8 +163,7 @@ for stage in $stages; do
       build="$root/build/tsan"
       mkdir -p "$build"
       export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp"
-      CC=clang CXX=clang++ configure_and_build tsan "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DVEMO_SANITIZE=thread -DVEMO_BUILD_BENCH=OFF \
+      configure_and_build tsan "$build" --preset tsan \
         && run_ctest tsan "$build" -L concurrency
       unset TSAN_OPTIONS
       ;;

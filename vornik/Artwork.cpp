@@ -1,4 +1,4 @@
-#include "Artwork.h"
+#include "vornik/Artwork.h"
 
 #include <VemoArtworkData.h>
 

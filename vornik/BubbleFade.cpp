@@ -1,4 +1,4 @@
-#include "BubbleFade.h"
+#include "vornik/BubbleFade.h"
 
 namespace vornik::bubbleFade
 {

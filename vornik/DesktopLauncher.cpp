@@ -1,4 +1,4 @@
-#include "DesktopLauncher.h"
+#include "vornik/DesktopLauncher.h"
 
 #if JUCE_WINDOWS
  #include <windows.h>

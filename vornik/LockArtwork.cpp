@@ -1,6 +1,6 @@
-#include "LockArtwork.h"
+#include "vornik/LockArtwork.h"
 
-#include "Artwork.h"
+#include "vornik/Artwork.h"
 
 namespace vornik::lockArtwork
 {

@@ -1,4 +1,4 @@
-#include "PanelMarkers.h"
+#include "vornik/PanelMarkers.h"
 
 namespace
 {

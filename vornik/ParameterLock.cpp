@@ -1,6 +1,6 @@
-#include "ParameterLock.h"
+#include "vornik/ParameterLock.h"
 
-#include "LockArtwork.h"
+#include "vornik/LockArtwork.h"
 
 namespace vornik
 {

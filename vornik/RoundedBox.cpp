@@ -1,4 +1,4 @@
-#include "RoundedBox.h"
+#include "vornik/RoundedBox.h"
 
 namespace vornik
 {

@@ -1,6 +1,6 @@
-#include "VornikBox.h"
+#include "vornik/VornikBox.h"
 
-#include "Artwork.h"
+#include "vornik/Artwork.h"
 
 namespace vornik
 {

@@ -1,6 +1,6 @@
-#include "VornikBubble.h"
+#include "vornik/VornikBubble.h"
 
-#include "BubbleFade.h"
+#include "vornik/BubbleFade.h"
 
 namespace vornik
 {

@@ -1,6 +1,6 @@
-#include "VornikButton.h"
+#include "vornik/VornikButton.h"
 
-#include "../engine/FloatParameter.h"
+#include "engine/processor/FloatParameter.h"
 
 namespace vornik
 {

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ParameterLock.h"
+#include "vornik/ParameterLock.h"
 
 class FloatParameter;
 

@@ -1,9 +1,9 @@
-#include "VornikKnob.h"
+#include "vornik/VornikKnob.h"
 
 #include <cmath>
 
-#include "../engine/FloatParameter.h"
-#include "VornikKnobBubbles.h"
+#include "engine/processor/FloatParameter.h"
+#include "vornik/VornikKnobBubbles.h"
 
 namespace vornik
 {
@@ -11,7 +11,6 @@ namespace
 {
 constexpr int maximumNameLength = 50;
 constexpr int valueTextLength = 4;
-constexpr int menuItemHeight = 24;
 
 // How long a bubble stays after the knob stops being touched.
 constexpr int valueBubbleAfterReleaseMs = 500;

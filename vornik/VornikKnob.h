@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ParameterLock.h"
+#include "vornik/ParameterLock.h"
 
 class FloatParameter;
 

@@ -1,9 +1,9 @@
-#include "VornikKnobBubbles.h"
+#include "vornik/VornikKnobBubbles.h"
 
 #include <cmath>
 
-#include "../engine/FloatParameter.h"
-#include "BubbleFade.h"
+#include "engine/processor/FloatParameter.h"
+#include "vornik/BubbleFade.h"
 
 namespace vornik
 {
@@ -122,14 +122,14 @@ void VornikKnob::VornikBubbleEditValueKnob::paint (juce::Graphics& g) { paintKno
 
 void VornikKnob::VornikBubbleEditValueKnob::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    auto* parameter = owner.getParameter();
-    if (parameter == nullptr)
+    auto* knobParameter = owner.getParameter();
+    if (knobParameter == nullptr)
         return;
 
     // The parameter decides what a value outside 0..1 means; the knob follows through
     // its owner, which resynchronises its controls from the parameters.
-    parameter->setValueNotifyingHost (parameter->getValueForText (valueEditor.getText()));
-    valueEditor.setText (parameter->getText (parameter->getValue(), editTextLength), juce::dontSendNotification);
+    knobParameter->setValueNotifyingHost (knobParameter->getValueForText (valueEditor.getText()));
+    valueEditor.setText (knobParameter->getText (knobParameter->getValue(), editTextLength), juce::dontSendNotification);
     valueEditor.grabKeyboardFocus();
     valueEditor.selectAll();
 }

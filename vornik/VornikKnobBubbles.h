@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VornikKnob.h"
+#include "vornik/VornikKnob.h"
 
 namespace vornik
 {

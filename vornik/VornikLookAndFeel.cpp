@@ -1,10 +1,13 @@
-#include "VornikLookAndFeel.h"
+#include "vornik/VornikLookAndFeel.h"
 
-#include "Artwork.h"
+#include "engine/processor/InstanceParts.h"
+#include "vornik/Artwork.h"
 #include "VemoFonts.h"
 
 namespace vornik
 {
+std::unique_ptr<juce::LookAndFeel> makeSharedLookAndFeel() { return std::make_unique<VornikLookAndFeel>(); }
+
 namespace
 {
 juce::Typeface::Ptr createTypeface (const char* data, int size)

@@ -6,7 +6,7 @@
 
 #include "NotificationsSwitch.h"
 #include "OfflineTestHome.h"
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 // Once per fuzzing process: a temporary HOME (settings files and data folders go
 // there, the notifications switched off) and the framework's message thread.

@@ -4,7 +4,7 @@
 
 #include "NotificationsSwitch.h"
 #include "OfflineTestHome.h"
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 int main (int argc, char** argv)
 {

@@ -5,9 +5,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "TestAudio.h"
-#include "VemoEditor.h"
-#include "VemoPluginWindow.h"
-#include "VemoProcessor.h"
+#include "editor/VemoEditor.h"
+#include "editor/VemoPluginWindow.h"
+#include "engine/processor/VemoProcessor.h"
 
 // The sanitizer builds run several times slower.
 constexpr bool builtWithSanitizer()

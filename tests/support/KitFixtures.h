@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "Artwork.h"
-#include "FloatParameter.h"
-#include "ParameterIndex.h"
+#include "vornik/Artwork.h"
+#include "engine/processor/FloatParameter.h"
+#include "engine/processor/ParameterIndex.h"
 #include "TestAudio.h"
 
 namespace KitFixtures

@@ -1,9 +1,9 @@
 #include "KitGallery.h"
 
-#include "PanelMarkers.h"
-#include "RoundedBox.h"
-#include "VornikBox.h"
-#include "VornikLookAndFeel.h"
+#include "vornik/PanelMarkers.h"
+#include "vornik/RoundedBox.h"
+#include "vornik/VornikBox.h"
+#include "vornik/VornikLookAndFeel.h"
 
 namespace KitGallery
 {

@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "VornikLookAndFeel.h"
+#include "vornik/VornikLookAndFeel.h"
 
 // One for the whole test run, so that it outlives every component that used it.
 inline vornik::VornikLookAndFeel& productLookAndFeel()

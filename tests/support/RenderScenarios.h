@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 // The render scenarios the benchmarks time and the audio-thread audit checks: each
 // sets a prepared processor up and fills the MIDI of the block that starts it.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace juce
 {

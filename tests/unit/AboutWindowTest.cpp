@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "AboutWindow.h"
-#include "FixedTexts.h"
+#include "editor/AboutWindow.h"
+#include "engine/processor/FixedTexts.h"
 #include "SyntheticMouse.h"
 
 namespace

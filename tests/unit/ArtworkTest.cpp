@@ -3,7 +3,7 @@
 // painted in opaque black. Also writes the contact sheet of every asset.
 #include <gtest/gtest.h>
 
-#include "Artwork.h"
+#include "vornik/Artwork.h"
 #include "ContactSheet.h"
 
 #include <cmath>

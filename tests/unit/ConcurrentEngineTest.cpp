@@ -7,7 +7,7 @@
 
 #include "TestSamples.h"
 #include "TestAudio.h"
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

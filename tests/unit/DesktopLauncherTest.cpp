@@ -2,9 +2,9 @@
 // through a shell, whatever characters the name holds.
 #include <gtest/gtest.h>
 
-#include "DesktopLauncher.h"
+#include "vornik/DesktopLauncher.h"
 #include "FakeOpener.h"
-#include "SampleDisplayName.h"
+#include "editor/SampleDisplayName.h"
 #include "TestSamples.h"
 
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "EditorDriver.h"
-#include "FloatParameter.h"
-#include "ParameterIndex.h"
-#include "SampleDisplayName.h"
+#include "engine/processor/FloatParameter.h"
+#include "engine/processor/ParameterIndex.h"
+#include "editor/SampleDisplayName.h"
 #include "TestSamples.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorDriver.h"
-#include "SettingsStore.h"
+#include "engine/processor/SettingsStore.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "RenderScenarios.h"
 #include "TestAudio.h"
 #include "TestSamples.h"
-#include "VemoEditor.h"
-#include "VemoProcessor.h"
+#include "editor/VemoEditor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

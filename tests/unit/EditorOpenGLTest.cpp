@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "EditorDriver.h"
-#include "FixedTexts.h"
+#include "engine/processor/FixedTexts.h"
 #include "NativeWindows.h"
-#include "ParameterIndex.h"
+#include "engine/processor/ParameterIndex.h"
 #include "PictureTest.h"
-#include "SettingsStore.h"
+#include "engine/processor/SettingsStore.h"
 #include "SyntheticMouse.h"
-#include "WindowChrome.h"
+#include "editor/WindowChrome.h"
 
 namespace
 {

@@ -2,14 +2,14 @@
 // 1 and 2 and compared with the committed reference pictures.
 #include <gtest/gtest.h>
 
-#include "AboutWindow.h"
-#include "ComboboxSubmenu.h"
-#include "OptionsMenu.h"
+#include "editor/AboutWindow.h"
+#include "editor/ComboboxSubmenu.h"
+#include "editor/OptionsMenu.h"
 #include "PictureTest.h"
 #include "ProductStage.h"
-#include "SettingsWindow.h"
+#include "editor/SettingsWindow.h"
 #include "TestAudio.h"
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

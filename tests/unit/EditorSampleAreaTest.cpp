@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "EditorDriver.h"
-#include "FloatParameter.h"
-#include "ParameterIndex.h"
-#include "SampleDisplayName.h"
-#include "SettingsStore.h"
+#include "engine/processor/FloatParameter.h"
+#include "engine/processor/ParameterIndex.h"
+#include "editor/SampleDisplayName.h"
+#include "engine/processor/SettingsStore.h"
 #include "TestSamples.h"
 
 namespace

@@ -7,7 +7,7 @@
 
 #include "TestAudio.h"
 #include "TestSamples.h"
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

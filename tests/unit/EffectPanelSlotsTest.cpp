@@ -2,7 +2,7 @@
 // shifting of the panels a drag passes.
 #include <gtest/gtest.h>
 
-#include "EffectPanelSlots.h"
+#include "editor/EffectPanelSlots.h"
 
 using namespace EffectPanelSlots;
 

@@ -1,7 +1,7 @@
 // Ten minutes of the auto-play pattern: the level neither creeps nor collapses.
 #include <gtest/gtest.h>
 
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

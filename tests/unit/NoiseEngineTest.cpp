@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestAudio.h"
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

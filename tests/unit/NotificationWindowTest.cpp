@@ -1,13 +1,13 @@
 // The notification window, its rows and the unread badge, through the component tree.
 #include <gtest/gtest.h>
 
-#include "Artwork.h"
-#include "BrowserLink.h"
-#include "NotificationWindow.h"
+#include "vornik/Artwork.h"
+#include "notifications/BrowserLink.h"
+#include "notifications/NotificationWindow.h"
 #include "PictureTest.h"
 #include "TestAudio.h"
-#include "VornikLookAndFeel.h"
-#include "VornikTopNotificationAmount.h"
+#include "vornik/VornikLookAndFeel.h"
+#include "notifications/VornikTopNotificationAmount.h"
 
 using vornik::NotificationList;
 using vornik::NotificationWindow;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "NotificationsButton.h"
-#include "NotificationWindow.h"
+#include "editor/NotificationsButton.h"
+#include "notifications/NotificationWindow.h"
 #include "NotificationsSwitch.h"
-#include "PluginNotifications.h"
-#include "VornikTopNotificationAmount.h"
+#include "notifications/PluginNotifications.h"
+#include "notifications/VornikTopNotificationAmount.h"
 
 namespace
 {

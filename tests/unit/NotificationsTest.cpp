@@ -9,12 +9,12 @@
  #include <sys/resource.h>
 #endif
 
-#include "FixedTexts.h"
+#include "engine/processor/FixedTexts.h"
 #include "LoopbackHttpServer.h"
-#include "PluginNotifications.h"
+#include "notifications/PluginNotifications.h"
 #include "NotificationsSwitch.h"
-#include "VemoProcessor.h"
-#include "XmlText.h"
+#include "engine/processor/VemoProcessor.h"
+#include "engine/processor/XmlText.h"
 
 using vornik::PluginNotifications;
 

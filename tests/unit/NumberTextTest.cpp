@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "NumberText.h"
+#include "engine/processor/NumberText.h"
 
 // Exponents far beyond a double's range overflowed the framework's reader (found by
 // fuzzing preset files under UBSan); they must read as the infinity or zero they mean.

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "FixedTexts.h"
+#include "engine/processor/FixedTexts.h"
 #include "MenuOutline.h"
 #include "NotificationsSwitch.h"
-#include "OptionsMenu.h"
-#include "SettingsStore.h"
-#include "VemoProcessor.h"
+#include "editor/OptionsMenu.h"
+#include "engine/processor/SettingsStore.h"
+#include "engine/processor/VemoProcessor.h"
 
 using FixedTexts::OptionsText;
 

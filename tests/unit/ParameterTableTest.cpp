@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "TestAudio.h"
 #include "TestHome.h"
 #include "TestSamples.h"
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

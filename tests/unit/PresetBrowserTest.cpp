@@ -3,14 +3,14 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
-#include "ComboboxSubmenu.h"
-#include "FixedTexts.h"
+#include "editor/ComboboxSubmenu.h"
+#include "engine/processor/FixedTexts.h"
 #include "MenuOutline.h"
 #include "SyntheticMouse.h"
-#include "PresetActions.h"
+#include "editor/PresetActions.h"
 #include "TestAudio.h"
-#include "UserTrash.h"
-#include "VemoProcessor.h"
+#include "editor/UserTrash.h"
+#include "engine/processor/VemoProcessor.h"
 
 using vornik::ComboboxSubmenu;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FixedTexts.h"
-#include "VemoProcessor.h"
+#include "engine/processor/FixedTexts.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "KitFixtures.h"
-#include "LockCollection.h"
-#include "Randomizer.h"
-#include "VemoProcessor.h"
+#include "editor/LockCollection.h"
+#include "editor/Randomizer.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace P = ParameterIndex;
 

@@ -10,7 +10,7 @@
 
 #include "TestAudio.h"
 #include "TestSamples.h"
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FixedTexts.h"
-#include "ScrambledText.h"
+#include "engine/processor/FixedTexts.h"
+#include "engine/processor/ScrambledText.h"
 
 TEST (ScrambledText, DecodesToThePlainTextAndStoresNoneOfIt)
 {

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FixedTexts.h"
-#include "PlatformFolders.h"
-#include "SettingsStore.h"
+#include "engine/processor/FixedTexts.h"
+#include "engine/processor/PlatformFolders.h"
+#include "engine/processor/SettingsStore.h"
 #include "TestHome.h"
 
 namespace

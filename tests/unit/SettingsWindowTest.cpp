@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "SettingsWindow.h"
+#include "editor/SettingsWindow.h"
 #include "TestAudio.h"
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include "ImageProbe.h"
 #include "SyntheticMouse.h"
-#include "PanelMarkers.h"
-#include "RoundedBox.h"
+#include "vornik/PanelMarkers.h"
+#include "vornik/RoundedBox.h"
 
 namespace
 {

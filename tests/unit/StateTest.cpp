@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "FixedTexts.h"
+#include "engine/processor/FixedTexts.h"
 #include "TestAudio.h"
 #include "TestSamples.h"
-#include "VemoProcessor.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

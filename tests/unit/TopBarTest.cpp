@@ -3,8 +3,8 @@
 #include "PictureTest.h"
 #include "ProductStage.h"
 #include "SyntheticMouse.h"
-#include "TopBar.h"
-#include "VemoProcessor.h"
+#include "editor/TopBar.h"
+#include "engine/processor/VemoProcessor.h"
 
 namespace
 {

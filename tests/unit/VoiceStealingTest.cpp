@@ -2,7 +2,7 @@
 // must choose exactly the voice the framework's own rules would.
 #include <gtest/gtest.h>
 
-#include "HitSynth.h"
+#include "engine/voices/HitSynth.h"
 
 namespace
 {

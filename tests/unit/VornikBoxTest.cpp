@@ -7,8 +7,8 @@
 #include "ImageProbe.h"
 #include "SyntheticMouse.h"
 #include "TestAudio.h"
-#include "VornikBox.h"
-#include "VornikLookAndFeel.h"
+#include "vornik/VornikBox.h"
+#include "vornik/VornikLookAndFeel.h"
 
 using vornik::VornikBox;
 

@@ -2,7 +2,7 @@
 
 #include "KitFixtures.h"
 #include "SyntheticMouse.h"
-#include "VornikBubble.h"
+#include "vornik/VornikBubble.h"
 
 using namespace KitFixtures;
 using namespace SyntheticMouse;

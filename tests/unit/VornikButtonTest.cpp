@@ -2,7 +2,7 @@
 
 #include "KitFixtures.h"
 #include "SyntheticMouse.h"
-#include "VornikButton.h"
+#include "vornik/VornikButton.h"
 
 using namespace KitFixtures;
 using namespace SyntheticMouse;

@@ -2,8 +2,8 @@
 
 #include "KitFixtures.h"
 #include "SyntheticMouse.h"
-#include "VornikKnob.h"
-#include "VornikKnobBubbles.h"
+#include "vornik/VornikKnob.h"
+#include "vornik/VornikKnobBubbles.h"
 
 using namespace KitFixtures;
 using namespace SyntheticMouse;

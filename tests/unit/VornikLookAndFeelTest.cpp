@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ImageProbe.h"
-#include "VemoProcessor.h"
-#include "VornikLookAndFeel.h"
+#include "engine/processor/VemoProcessor.h"
+#include "vornik/VornikLookAndFeel.h"
 
 using vornik::VornikLookAndFeel;
 

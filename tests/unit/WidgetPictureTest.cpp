@@ -2,16 +2,16 @@
 // compared with the committed reference pictures.
 #include <gtest/gtest.h>
 
-#include "Artwork.h"
+#include "vornik/Artwork.h"
 #include "KitFixtures.h"
 #include "ContactSheet.h"
 #include "PictureTest.h"
 #include "SyntheticMouse.h"
-#include "VornikBubble.h"
-#include "VornikButton.h"
-#include "VornikKnob.h"
-#include "VornikKnobBubbles.h"
-#include "VornikLookAndFeel.h"
+#include "vornik/VornikBubble.h"
+#include "vornik/VornikButton.h"
+#include "vornik/VornikKnob.h"
+#include "vornik/VornikKnobBubbles.h"
+#include "vornik/VornikLookAndFeel.h"
 
 using namespace KitFixtures;
 using namespace SyntheticMouse;

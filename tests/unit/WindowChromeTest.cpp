@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "FixedTexts.h"
+#include "engine/processor/FixedTexts.h"
 #include "KitFixtures.h"
 #include "ProductStage.h"
 #include "SyntheticMouse.h"
-#include "VemoProcessor.h"
-#include "WindowChrome.h"
+#include "engine/processor/VemoProcessor.h"
+#include "editor/WindowChrome.h"
 
 namespace P = ParameterIndex;
 
@@ -212,8 +212,8 @@ TEST_F (WindowChromeTest, SettingsSaveReachesTheProcessorThroughTheWindow)
 // The chrome inside the real editor window: what the options and the preset box open
 // reaches the system's opener as one argument each, and sizes resize the editor.
 #include "FakeOpener.h"
-#include "VemoEditor.h"
-#include "VemoPluginWindow.h"
+#include "editor/VemoEditor.h"
+#include "editor/VemoPluginWindow.h"
 
 TEST (EditorChrome, OpenActionsReachTheOpenerAndSizesResizeTheEditor)
 {

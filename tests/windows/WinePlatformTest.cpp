@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PlatformFolders.h"
-#include "SettingsStore.h"
+#include "engine/processor/PlatformFolders.h"
+#include "engine/processor/SettingsStore.h"
 
 namespace juce
 {

@@ -32,6 +32,27 @@ constexpr float cutoffSpan = 18400.0f;
 constexpr float cutoffFloor = 100.0f;
 constexpr float maxPredelayMs = 200.0f;
 
+// The four low-passes (input left, input right, damping left, damping right) stepped
+// side by side: each is a chain of sixteen dependent operations a sample, and one
+// chain of vector operations takes as long as one of them. Lane by lane the
+// operations and their order are the scalar filter's, so the results are identical.
+typedef float FilterLanes __attribute__ ((vector_size (16)));
+
+// LowPass::process on four lanes.
+inline void stepFilters (FilterLanes x, FilterLanes f, FilterLanes q, FilterLanes& low, FilterLanes& band,
+                         FilterLanes& high) noexcept
+{
+    const FilterLanes offset = { 1e-25f, 1e-25f, 1e-25f, 1e-25f };
+    for (int k = 0; k < 3; ++k)
+    {
+        low = low + f * band + offset;
+        band = band + f * (x - low - q * band);
+    }
+    low = low + f * band + offset;
+    high = x - low - q * band;
+    band = band + f * high;
+}
+
 float storedForm (int index, float value) noexcept
 {
     if (index == PlateReverb::damping)
@@ -68,21 +89,6 @@ void PlateReverb::LowPass::prepare (float baseRate) noexcept
     oversampledRate = 4.0f * baseRate;
     setCutoff (cutoff);
     low = band = high = notch = 0.0f;
-}
-
-float PlateReverb::LowPass::process (float x) noexcept
-{
-    // The tiny offset keeps the states out of the denormal range in silence.
-    for (int k = 0; k < 3; ++k)
-    {
-        low = low + f * band + 1e-25f;
-        band = band + f * (x - low - q * band);
-    }
-    low = low + f * band + 1e-25f;
-    high = x - low - q * band;
-    band = band + f * high;
-    notch = low + high;
-    return low;
 }
 
 void PlateReverb::Line::allocate (int capacity)
@@ -343,38 +349,64 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
     tankAllpass[0].coefficient = diffusion1;
     tankAllpass[2].coefficient = diffusion1;
 
+    // Working copies of everything the loop updates as a float: the lines' and the
+    // outputs' float stores could alias the members, and the compiler would then reload
+    // every filter state from memory on each of its steps.
+    LowPass* const filters[4] = { &inputFilter[0], &inputFilter[1], &dampingFilter[0], &dampingFilter[1] };
+    FilterLanes coefficient, low, band, high, q;
+    const auto loadCoefficients = [&] { for (int k = 0; k < 4; ++k) coefficient[k] = filters[k]->f; };
+    loadCoefficients();
+    for (int k = 0; k < 4; ++k)
+    {
+        low[k] = filters[k]->low;
+        band[k] = filters[k]->band;
+        high[k] = filters[k]->high;
+        q[k] = filters[k]->q;
+    }
+    Smoothed wetValue = smoothWet, bandwidthValue = smoothBandwidth, dampingValue = smoothDamping;
+    Smoothed predelayValue = smoothPredelay, decayValue = smoothDecay;
+    float fedLeft = feedbackLeft, fedRight = feedbackRight;
+    float diffusion2 = decayDiffusion2;
+    float diffuserCoefficient[4];
+    for (int k = 0; k < 4; ++k)
+        diffuserCoefficient[k] = diffuser[k].coefficient;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const bool last = i == numSamples - 1;
-        smoothWet.advance (last);
-        smoothBandwidth.advance (last);
-        smoothDamping.advance (last);
-        smoothPredelay.advance (last);
-        smoothDecay.advance (last);
+        wetValue.advance (last);
+        bandwidthValue.advance (last);
+        dampingValue.advance (last);
+        predelayValue.advance (last);
+        decayValue.advance (last);
 
         if (updateCounter >= updatePeriod)
         {
             updateCounter = 0;
-            inputFilter[0].setCutoff (smoothBandwidth.value);
-            inputFilter[1].setCutoff (smoothBandwidth.value);
-            dampingFilter[0].setCutoff (smoothDamping.value);
-            dampingFilter[1].setCutoff (smoothDamping.value);
+            inputFilter[0].setCutoff (bandwidthValue.value);
+            inputFilter[1].setCutoff (bandwidthValue.value);
+            dampingFilter[0].setCutoff (dampingValue.value);
+            dampingFilter[1].setCutoff (dampingValue.value);
+            loadCoefficients();
         }
         ++updateCounter;
 
         // A length of 0 behaves like 1: one sample of delay.
-        predelayLine.length = predelayLine.fit (clampLength (smoothPredelay.value));
+        predelayLine.length = predelayLine.fit (clampLength (predelayValue.value));
 
-        const float tankDecay = smoothDecay.value;
-        decayDiffusion2 = std::min (std::max (tankDecay + 0.15f, 0.25f), 0.5f);
-        tankAllpass[1].coefficient = decayDiffusion2;
-        tankAllpass[3].coefficient = decayDiffusion2;
+        const float tankDecay = decayValue.value;
+        diffusion2 = std::min (std::max (tankDecay + 0.15f, 0.25f), 0.5f);
 
         const float xL = inL[i];
         const float xR = inR[i];
 
-        const float l = inputFilter[0].process (xL);
-        const float m = inputFilter[1].process (xR);
+        // The damping filters take the tank delays' oldest samples, which this sample's
+        // writes come after, so all four filters can run first.
+        const FilterLanes x = { xL, xR, tankDelay[0].buffer[(std::size_t) tankDelay[0].position],
+                                tankDelay[2].buffer[(std::size_t) tankDelay[2].position] };
+        stepFilters (x, coefficient, q, low, band, high);
+        const float l = low[0];
+        const float m = low[1];
 
         // Early reflections: taps first, then the write.
         float erLeft = 0.0f;
@@ -397,24 +429,24 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
             predelayLine.position = 0;
         float p = delay (predelayLine, (l + m) * 0.5f);
 
-        for (auto& d : diffuser)
-            p = d.process (p);
+        for (int k = 0; k < 4; ++k)
+            p = allpass (diffuser[k].line, diffuserCoefficient[k], p);
 
         // Each half takes the other's feedback from the previous sample.
-        float left = tankAllpass[0].process (p + feedbackRight);
-        left = delay (tankDelay[0], left);
-        left = dampingFilter[0].process (left);
-        left = tankAllpass[1].process (left);
+        float left = allpass (tankAllpass[0].line, diffusion1, p + fedRight);
+        delay (tankDelay[0], left);
+        left = low[2];
+        left = allpass (tankAllpass[1].line, diffusion2, left);
         const float endLeft = delay (tankDelay[1], left);
 
-        float right = tankAllpass[2].process (p + feedbackLeft);
-        right = delay (tankDelay[2], right);
-        right = dampingFilter[1].process (right);
-        right = tankAllpass[3].process (right);
+        float right = allpass (tankAllpass[2].line, diffusion1, p + fedLeft);
+        delay (tankDelay[2], right);
+        right = low[3];
+        right = allpass (tankAllpass[3].line, diffusion2, right);
         const float endRight = delay (tankDelay[3], right);
 
-        feedbackLeft = endLeft * tankDecay;
-        feedbackRight = endRight * tankDecay;
+        fedLeft = endLeft * tankDecay;
+        fedRight = endRight * tankDecay;
 
         const float tankLeft = 0.6f * (tankDelay[2].tap (delay3Taps[0]) + tankDelay[2].tap (delay3Taps[1])
                                        - tankAllpass[3].line.tap (allpass4Taps[0]) + tankDelay[3].tap (delay4Taps[0])
@@ -428,8 +460,26 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
         const float revLeft = tankShare * tankLeft + (1.0f - tankShare) * erLeft;
         const float revRight = tankShare * tankRight + (1.0f - tankShare) * erRight;
 
-        const float w = smoothWet.value;
+        const float w = wetValue.value;
         outL[i] = ((revLeft - xL) * w + xL) * outputGain;
         outR[i] = ((revRight - xR) * w + xR) * outputGain;
     }
+
+    for (int k = 0; k < 4; ++k)
+    {
+        filters[k]->low = low[k];
+        filters[k]->band = band[k];
+        filters[k]->high = high[k];
+        filters[k]->notch = low[k] + high[k];
+    }
+    smoothWet = wetValue;
+    smoothBandwidth = bandwidthValue;
+    smoothDamping = dampingValue;
+    smoothPredelay = predelayValue;
+    smoothDecay = decayValue;
+    feedbackLeft = fedLeft;
+    feedbackRight = fedRight;
+    decayDiffusion2 = diffusion2;
+    tankAllpass[1].coefficient = diffusion2;
+    tankAllpass[3].coefficient = diffusion2;
 }

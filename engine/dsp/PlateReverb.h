@@ -82,7 +82,8 @@ public:
     bool linesAreConsistent() const noexcept;
 
 private:
-    // Chamberlin state-variable low-pass, run four times per sample.
+    // Chamberlin state-variable low-pass, run four times per sample (the steps are
+    // stepFilters() in the source, which runs the four filters side by side).
     struct LowPass
     {
         float oversampledRate = 4.0f * 44100.0f;
@@ -93,7 +94,6 @@ private:
 
         void setCutoff (float hz) noexcept;
         void prepare (float baseRate) noexcept;
-        float process (float x) noexcept;
     };
 
     struct Line
@@ -124,16 +124,17 @@ private:
     {
         Line line;
         float coefficient = 0.5f;
-
-        float process (float x) noexcept
-        {
-            float& slot = line.buffer[(std::size_t) line.position];
-            const float y = slot - coefficient * x;
-            slot = x + coefficient * y;
-            line.advance();
-            return y;
-        }
     };
+
+    // One all-pass step on a line, with the coefficient the caller keeps at hand.
+    static float allpass (Line& line, float coefficient, float x) noexcept
+    {
+        float& slot = line.buffer[(std::size_t) line.position];
+        const float y = slot - coefficient * x;
+        slot = x + coefficient * y;
+        line.advance();
+        return y;
+    }
 
     // Reads the oldest sample, writes the new one in its place and moves on.
     static float delay (Line& line, float x) noexcept

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -82,6 +83,13 @@ void PlateReverb::LowPass::setCutoff (float hz) noexcept
     float ratio = cutoff / oversampledRate;
     ratio = std::min (std::max (ratio, 0.0f), 0.16f);
     f = 2.0f * std::sin (pi * ratio);
+}
+
+void PlateReverb::LowPass::retune (float hz) noexcept
+{
+    // The same cutoff at the same rate gives the same coefficient.
+    if (hz != cutoff)
+        setCutoff (hz);
 }
 
 void PlateReverb::LowPass::prepare (float baseRate) noexcept
@@ -371,31 +379,48 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
     for (int k = 0; k < 4; ++k)
         diffuserCoefficient[k] = diffuser[k].coefficient;
 
+    // The values that follow the smoothed ones, set once a sample while they move.
+    float tankDecay = decayValue.value;
+    const auto followSmoothed = [&]
+    {
+        // A length of 0 behaves like 1: one sample of delay.
+        predelayLine.length = predelayLine.fit (clampLength (predelayValue.value));
+        tankDecay = decayValue.value;
+        diffusion2 = std::min (std::max (tankDecay + 0.15f, 0.25f), 0.5f);
+    };
+
+    // Settled values stay exactly what they are, so a block in which none moves sets
+    // what follows from them once; a cutoff the filters already have needs no sine.
+    const auto loop = [&] (auto moving)
+    {
+        if constexpr (! decltype (moving)::value)
+            followSmoothed();
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const bool last = i == numSamples - 1;
-        wetValue.advance (last);
-        bandwidthValue.advance (last);
-        dampingValue.advance (last);
-        predelayValue.advance (last);
-        decayValue.advance (last);
+        if constexpr (decltype (moving)::value)
+        {
+            const bool last = i == numSamples - 1;
+            wetValue.advance (last);
+            bandwidthValue.advance (last);
+            dampingValue.advance (last);
+            predelayValue.advance (last);
+            decayValue.advance (last);
+        }
 
         if (updateCounter >= updatePeriod)
         {
             updateCounter = 0;
-            inputFilter[0].setCutoff (bandwidthValue.value);
-            inputFilter[1].setCutoff (bandwidthValue.value);
-            dampingFilter[0].setCutoff (dampingValue.value);
-            dampingFilter[1].setCutoff (dampingValue.value);
+            inputFilter[0].retune (bandwidthValue.value);
+            inputFilter[1].retune (bandwidthValue.value);
+            dampingFilter[0].retune (dampingValue.value);
+            dampingFilter[1].retune (dampingValue.value);
             loadCoefficients();
         }
         ++updateCounter;
 
-        // A length of 0 behaves like 1: one sample of delay.
-        predelayLine.length = predelayLine.fit (clampLength (predelayValue.value));
-
-        const float tankDecay = decayValue.value;
-        diffusion2 = std::min (std::max (tankDecay + 0.15f, 0.25f), 0.5f);
+        if constexpr (decltype (moving)::value)
+            followSmoothed();
 
         const float xL = inL[i];
         const float xR = inR[i];
@@ -464,6 +489,14 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
         outL[i] = ((revLeft - xL) * w + xL) * outputGain;
         outR[i] = ((revRight - xR) * w + xR) * outputGain;
     }
+    };
+
+    const bool settled = wetValue.isSettled() && bandwidthValue.isSettled() && dampingValue.isSettled()
+                      && predelayValue.isSettled() && decayValue.isSettled();
+    if (settled)
+        loop (std::false_type {});
+    else
+        loop (std::true_type {});
 
     for (int k = 0; k < 4; ++k)
     {

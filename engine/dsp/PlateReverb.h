@@ -93,6 +93,8 @@ private:
         float low = 0.0f, band = 0.0f, high = 0.0f, notch = 0.0f;
 
         void setCutoff (float hz) noexcept;
+        // setCutoff() unless hz is the cutoff already.
+        void retune (float hz) noexcept;
         void prepare (float baseRate) noexcept;
     };
 
@@ -158,6 +160,8 @@ private:
             step = (target - value) / (float) numSamples;
         }
         void advance (bool last) noexcept { value = last ? target : value + step; }
+        // At its target: every advance() leaves the value as it is.
+        bool isSettled() const noexcept { return value == target; }
     };
 
     static constexpr int numErTaps = 7;

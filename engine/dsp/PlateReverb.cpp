@@ -378,13 +378,20 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
     float diffuserCoefficient[4];
     for (int k = 0; k < 4; ++k)
         diffuserCoefficient[k] = diffuser[k].coefficient;
+    int counter = updateCounter;
+    Cursor early1 (er1), early2 (er2), pre (predelayLine);
+    Cursor diffusers[4] = { Cursor (diffuser[0].line), Cursor (diffuser[1].line), Cursor (diffuser[2].line),
+                            Cursor (diffuser[3].line) };
+    Cursor tankAllpasses[4] = { Cursor (tankAllpass[0].line), Cursor (tankAllpass[1].line),
+                                Cursor (tankAllpass[2].line), Cursor (tankAllpass[3].line) };
+    Cursor delays[4] = { Cursor (tankDelay[0]), Cursor (tankDelay[1]), Cursor (tankDelay[2]), Cursor (tankDelay[3]) };
 
     // The values that follow the smoothed ones, set once a sample while they move.
     float tankDecay = decayValue.value;
     const auto followSmoothed = [&]
     {
         // A length of 0 behaves like 1: one sample of delay.
-        predelayLine.length = predelayLine.fit (clampLength (predelayValue.value));
+        pre.length = predelayLine.fit (clampLength (predelayValue.value));
         tankDecay = decayValue.value;
         diffusion2 = std::min (std::max (tankDecay + 0.15f, 0.25f), 0.5f);
     };
@@ -408,16 +415,16 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
             decayValue.advance (last);
         }
 
-        if (updateCounter >= updatePeriod)
+        if (counter >= updatePeriod)
         {
-            updateCounter = 0;
+            counter = 0;
             inputFilter[0].retune (bandwidthValue.value);
             inputFilter[1].retune (bandwidthValue.value);
             dampingFilter[0].retune (dampingValue.value);
             dampingFilter[1].retune (dampingValue.value);
             loadCoefficients();
         }
-        ++updateCounter;
+        ++counter;
 
         if constexpr (decltype (moving)::value)
             followSmoothed();
@@ -427,8 +434,7 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
 
         // The damping filters take the tank delays' oldest samples, which this sample's
         // writes come after, so all four filters can run first.
-        const FilterLanes x = { xL, xR, tankDelay[0].buffer[(std::size_t) tankDelay[0].position],
-                                tankDelay[2].buffer[(std::size_t) tankDelay[2].position] };
+        const FilterLanes x = { xL, xR, delays[0].oldest(), delays[2].oldest() };
         stepFilters (x, coefficient, q, low, band, high);
         const float l = low[0];
         const float m = low[1];
@@ -438,49 +444,41 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
         float erRight = 0.0f;
         for (int k = 0; k < numErTaps; ++k)
         {
-            erLeft += er1.tap (er1Taps[k]) * erTapGains[k];
-            erRight += er2.tap (er2Taps[k]) * erTapGains[k];
+            erLeft += early1.tap (er1Taps[k]) * erTapGains[k];
+            erRight += early2.tap (er2Taps[k]) * erTapGains[k];
         }
-        er1.buffer[(std::size_t) er1.position] = 0.5f * l + 0.3f * m;
-        er1.advance();
-        er2.buffer[(std::size_t) er2.position] = 0.3f * l + 0.5f * m;
-        er2.advance();
+        early1.delay (0.5f * l + 0.3f * m);
+        early2.delay (0.3f * l + 0.5f * m);
         erLeft += 0.5f * (0.4f * l + 0.2f * m);
         erRight += 0.5f * (0.2f * l + 0.4f * m);
 
         // The predelay's length moves with its smoothed value; a position that
         // a shorter length has left outside the line starts over.
-        if (predelayLine.position >= predelayLine.length)
-            predelayLine.position = 0;
-        float p = delay (predelayLine, (l + m) * 0.5f);
+        if (pre.position >= pre.length)
+            pre.position = 0;
+        float p = pre.delay ((l + m) * 0.5f);
 
         for (int k = 0; k < 4; ++k)
-            p = allpass (diffuser[k].line, diffuserCoefficient[k], p);
+            p = diffusers[k].allpass (diffuserCoefficient[k], p);
 
         // Each half takes the other's feedback from the previous sample.
-        float left = allpass (tankAllpass[0].line, diffusion1, p + fedRight);
-        delay (tankDelay[0], left);
-        left = low[2];
-        left = allpass (tankAllpass[1].line, diffusion2, left);
-        const float endLeft = delay (tankDelay[1], left);
+        delays[0].delay (tankAllpasses[0].allpass (diffusion1, p + fedRight));
+        const float endLeft = delays[1].delay (tankAllpasses[1].allpass (diffusion2, low[2]));
 
-        float right = allpass (tankAllpass[2].line, diffusion1, p + fedLeft);
-        delay (tankDelay[2], right);
-        right = low[3];
-        right = allpass (tankAllpass[3].line, diffusion2, right);
-        const float endRight = delay (tankDelay[3], right);
+        delays[2].delay (tankAllpasses[2].allpass (diffusion1, p + fedLeft));
+        const float endRight = delays[3].delay (tankAllpasses[3].allpass (diffusion2, low[3]));
 
         fedLeft = endLeft * tankDecay;
         fedRight = endRight * tankDecay;
 
-        const float tankLeft = 0.6f * (tankDelay[2].tap (delay3Taps[0]) + tankDelay[2].tap (delay3Taps[1])
-                                       - tankAllpass[3].line.tap (allpass4Taps[0]) + tankDelay[3].tap (delay4Taps[0])
-                                       - tankDelay[0].tap (delay1Taps[0]) - tankAllpass[1].line.tap (allpass2Taps[0])
-                                       - tankDelay[1].tap (delay2Taps[0]));
-        const float tankRight = 0.6f * (tankDelay[0].tap (delay1Taps[1]) + tankDelay[0].tap (delay1Taps[2])
-                                        - tankAllpass[1].line.tap (allpass2Taps[1]) + tankDelay[1].tap (delay2Taps[1])
-                                        - tankDelay[2].tap (delay3Taps[2]) - tankAllpass[3].line.tap (allpass4Taps[1])
-                                        - tankDelay[3].tap (delay4Taps[1]));
+        const float tankLeft = 0.6f * (delays[2].tap (delay3Taps[0]) + delays[2].tap (delay3Taps[1])
+                                       - tankAllpasses[3].tap (allpass4Taps[0]) + delays[3].tap (delay4Taps[0])
+                                       - delays[0].tap (delay1Taps[0]) - tankAllpasses[1].tap (allpass2Taps[0])
+                                       - delays[1].tap (delay2Taps[0]));
+        const float tankRight = 0.6f * (delays[0].tap (delay1Taps[1]) + delays[0].tap (delay1Taps[2])
+                                        - tankAllpasses[1].tap (allpass2Taps[1]) + delays[1].tap (delay2Taps[1])
+                                        - delays[2].tap (delay3Taps[2]) - tankAllpasses[3].tap (allpass4Taps[1])
+                                        - delays[3].tap (delay4Taps[1]));
 
         const float revLeft = tankShare * tankLeft + (1.0f - tankShare) * erLeft;
         const float revRight = tankShare * tankRight + (1.0f - tankShare) * erRight;
@@ -510,6 +508,17 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
     smoothDamping = dampingValue;
     smoothPredelay = predelayValue;
     smoothDecay = decayValue;
+    updateCounter = counter;
+    early1.save (er1);
+    early2.save (er2);
+    pre.save (predelayLine);
+    predelayLine.length = pre.length;
+    for (int k = 0; k < 4; ++k)
+    {
+        diffusers[k].save (diffuser[k].line);
+        tankAllpasses[k].save (tankAllpass[k].line);
+        delays[k].save (tankDelay[k]);
+    }
     feedbackLeft = fedLeft;
     feedbackRight = fedRight;
     decayDiffusion2 = diffusion2;

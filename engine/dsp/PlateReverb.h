@@ -110,16 +110,6 @@ private:
         int fit (int wanted) const noexcept { return std::max (1, std::min (wanted, (int) buffer.size())); }
         void clear() noexcept;
         void clearFirst (int samples) noexcept;
-        void advance() noexcept { if (++position >= length) position = 0; }
-        // A tap at a start offset (already reduced below length) that moves
-        // with the write position.
-        float tap (int offset) const noexcept
-        {
-            int i = position + offset;
-            if (i >= length)
-                i -= length;
-            return buffer[(std::size_t) i];
-        }
     };
 
     struct Allpass
@@ -128,25 +118,47 @@ private:
         float coefficient = 0.5f;
     };
 
-    // One all-pass step on a line, with the coefficient the caller keeps at hand.
-    static float allpass (Line& line, float coefficient, float x) noexcept
+    // A line's length and write position as process() steps them: held apart from the
+    // line so that the compiler keeps them in registers instead of storing and reloading
+    // them around every write of a sample. save() hands the position back.
+    struct Cursor
     {
-        float& slot = line.buffer[(std::size_t) line.position];
-        const float y = slot - coefficient * x;
-        slot = x + coefficient * y;
-        line.advance();
-        return y;
-    }
+        float* data;
+        int length;
+        int position;
 
-    // Reads the oldest sample, writes the new one in its place and moves on.
-    static float delay (Line& line, float x) noexcept
-    {
-        float& slot = line.buffer[(std::size_t) line.position];
-        const float y = slot;
-        slot = x;
-        line.advance();
-        return y;
-    }
+        explicit Cursor (Line& line) noexcept
+            : data (line.buffer.data()), length (line.length), position (line.position) {}
+        void save (Line& line) const noexcept { line.position = position; }
+
+        void advance() noexcept { if (++position >= length) position = 0; }
+        float oldest() const noexcept { return data[position]; }
+        // A tap at a start offset (already reduced below length) that moves
+        // with the write position.
+        float tap (int offset) const noexcept
+        {
+            int i = position + offset;
+            if (i >= length)
+                i -= length;
+            return data[i];
+        }
+        // Reads the oldest sample, writes the new one in its place and moves on.
+        float delay (float x) noexcept
+        {
+            const float y = data[position];
+            data[position] = x;
+            advance();
+            return y;
+        }
+        float allpass (float coefficient, float x) noexcept
+        {
+            float& slot = data[position];
+            const float y = slot - coefficient * x;
+            slot = x + coefficient * y;
+            advance();
+            return y;
+        }
+    };
 
     struct Smoothed
     {

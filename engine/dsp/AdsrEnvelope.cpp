@@ -193,7 +193,7 @@ void AdsrEnvelope::processSideBySide (AdsrEnvelope* const* envelopes, int count,
             value[h] = (SideBySide) (((SideBySideMask) value[h] & resting[h]) | ((SideBySideMask) stepped & ~resting[h]));
         }
 
-        std::uint64_t words[sizeof (crossed) / sizeof (std::uint64_t)];
+        std::uint64_t words[sizeof (crossed) / (sizeof (std::uint64_t))];
         std::memcpy (words, crossed, sizeof (crossed));
         std::uint64_t anyCrossed = 0;
         for (auto word : words)

@@ -221,8 +221,7 @@ void PlateReverb::dimensionTank (float storedSize) noexcept
         d.clearFirst (d.length);
     }
 
-    const auto setTaps = [this, scale] (int* taps, const double* times, int count, const Line& line)
-    {
+    const auto setTaps = [this, scale] (int* taps, const double* times, int count, const Line& line) {
         for (int k = 0; k < count; ++k)
             taps[k] = reduce (samplesFor (times[k], scale), line.length);
     };
@@ -293,8 +292,7 @@ int PlateReverb::getLineLength (LineId id) const noexcept
 
 bool PlateReverb::linesAreConsistent() const noexcept
 {
-    const auto fits = [] (const Line& line, const int* taps, int count)
-    {
+    const auto fits = [] (const Line& line, const int* taps, int count) {
         if (line.length < 1 || line.length > maxLineLength)
             return false;
         if (line.position < 0 || line.position >= line.length)
@@ -306,10 +304,10 @@ bool PlateReverb::linesAreConsistent() const noexcept
     };
 
     bool ok = fits (er1, er1Taps, numErTaps) && fits (er2, er2Taps, numErTaps)
-           && fits (tankDelay[0], delay1Taps, 3) && fits (tankAllpass[1].line, allpass2Taps, 2)
-           && fits (tankDelay[1], delay2Taps, 2) && fits (tankDelay[2], delay3Taps, 3)
-           && fits (tankAllpass[3].line, allpass4Taps, 2) && fits (tankDelay[3], delay4Taps, 2)
-           && fits (tankAllpass[0].line, nullptr, 0) && fits (tankAllpass[2].line, nullptr, 0);
+              && fits (tankDelay[0], delay1Taps, 3) && fits (tankAllpass[1].line, allpass2Taps, 2)
+              && fits (tankDelay[1], delay2Taps, 2) && fits (tankDelay[2], delay3Taps, 3)
+              && fits (tankAllpass[3].line, allpass4Taps, 2) && fits (tankDelay[3], delay4Taps, 2)
+              && fits (tankAllpass[0].line, nullptr, 0) && fits (tankAllpass[2].line, nullptr, 0);
     for (const auto& d : diffuser)
         ok = ok && fits (d.line, nullptr, 0);
 
@@ -416,14 +414,8 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
         feedbackLeft = endLeft * tankDecay;
         feedbackRight = endRight * tankDecay;
 
-        const float tankLeft = 0.6f * (tankDelay[2].tap (delay3Taps[0]) + tankDelay[2].tap (delay3Taps[1])
-                                       - tankAllpass[3].line.tap (allpass4Taps[0]) + tankDelay[3].tap (delay4Taps[0])
-                                       - tankDelay[0].tap (delay1Taps[0]) - tankAllpass[1].line.tap (allpass2Taps[0])
-                                       - tankDelay[1].tap (delay2Taps[0]));
-        const float tankRight = 0.6f * (tankDelay[0].tap (delay1Taps[1]) + tankDelay[0].tap (delay1Taps[2])
-                                        - tankAllpass[1].line.tap (allpass2Taps[1]) + tankDelay[1].tap (delay2Taps[1])
-                                        - tankDelay[2].tap (delay3Taps[2]) - tankAllpass[3].line.tap (allpass4Taps[1])
-                                        - tankDelay[3].tap (delay4Taps[1]));
+        const float tankLeft = 0.6f * (tankDelay[2].tap (delay3Taps[0]) + tankDelay[2].tap (delay3Taps[1]) - tankAllpass[3].line.tap (allpass4Taps[0]) + tankDelay[3].tap (delay4Taps[0]) - tankDelay[0].tap (delay1Taps[0]) - tankAllpass[1].line.tap (allpass2Taps[0]) - tankDelay[1].tap (delay2Taps[0]));
+        const float tankRight = 0.6f * (tankDelay[0].tap (delay1Taps[1]) + tankDelay[0].tap (delay1Taps[2]) - tankAllpass[1].line.tap (allpass2Taps[1]) + tankDelay[1].tap (delay2Taps[1]) - tankDelay[2].tap (delay3Taps[2]) - tankAllpass[3].line.tap (allpass4Taps[1]) - tankDelay[3].tap (delay4Taps[1]));
 
         const float revLeft = tankShare * tankLeft + (1.0f - tankShare) * erLeft;
         const float revRight = tankShare * tankRight + (1.0f - tankShare) * erRight;

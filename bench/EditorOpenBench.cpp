@@ -40,7 +40,7 @@ void idleEditorPoll (benchmark::State& state)
     // (seconds per tick) / (seconds between ticks) x 100, as a rate counter inverted.
     const double secondsBetweenTicks = processor->uiRefreshMs / 1000.0;
     state.counters["core_percent"] = benchmark::Counter ((double) state.iterations() * secondsBetweenTicks / 100.0,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

@@ -28,13 +28,14 @@ double scenario (const RenderScenarios::Scenario& s, double cpuSeconds)
 
     const int retriggerEvery = (int) (sampleRate * 0.5) / blockSize + 1;
     std::int64_t blocks = 0;
-    return BenchTiming::realtimeFactor ([&] {
+    const auto renderOneBlock = [&] {
         processor->processBlock (buffer, midi);
         ++blocks;
         midi.clear();
         if (s.retrigger && blocks % retriggerEvery == 0)
             midi = firstBlock;
-    }, blockSize, sampleRate, cpuSeconds);
+    };
+    return BenchTiming::realtimeFactor (renderOneBlock, blockSize, sampleRate, cpuSeconds);
 }
 
 // The instrument's plate at its largest size and full wet level on stereo noise.
@@ -51,12 +52,13 @@ double plateReverbAlone (double cpuSeconds)
         for (int i = 0; i < blockSize; ++i)
             noise.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
 
-    return BenchTiming::realtimeFactor ([&] {
+    const auto renderOneBlock = [&] {
         for (int c = 0; c < 2; ++c)
             buffer.copyFrom (c, 0, noise, c, 0, blockSize);
         reverb.process (buffer.getReadPointer (0), buffer.getReadPointer (1), buffer.getWritePointer (0),
                         buffer.getWritePointer (1), blockSize);
-    }, blockSize, sampleRate, cpuSeconds);
+    };
+    return BenchTiming::realtimeFactor (renderOneBlock, blockSize, sampleRate, cpuSeconds);
 }
 
 class SilentVoice : public juce::SynthesiserVoice
@@ -91,11 +93,12 @@ double synthesiserVoiceLoopFloor (double cpuSeconds)
     }
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    return BenchTiming::realtimeFactor ([&] {
+    const auto renderOneBlock = [&] {
         buffer.clear();
         for (auto& synth : synths)
             synth.renderNextBlock (buffer, midi, 0, blockSize);
-    }, blockSize, sampleRate, cpuSeconds);
+    };
+    return BenchTiming::realtimeFactor (renderOneBlock, blockSize, sampleRate, cpuSeconds);
 }
 
 std::size_t heapInUse()

@@ -26,8 +26,8 @@ juce::String AboutWindow::versionText()
 
 juce::Array<const juce::Label*> AboutWindow::getLabels() const
 {
-    return { &productNameLabel, &versionLabel,   &codeTitleLabel, &codeNameLabel, &designTitleLabel,
-             &designNameLabel,  &qaTitleLabel,   &qaNameLabel,    &noticeLabel };
+    return { &productNameLabel, &versionLabel, &codeTitleLabel, &codeNameLabel, &designTitleLabel,
+             &designNameLabel, &qaTitleLabel, &qaNameLabel, &noticeLabel };
 }
 
 void AboutWindow::resized()

@@ -13,7 +13,7 @@ namespace OptionsMenu
 {
 struct Ticks
 {
-    bool effectsLocked = false;  // the panels' copy of the module lock
+    bool effectsLocked = false; // the panels' copy of the module lock
     bool autoPlay = false;
     double windowScale = 1.0;
     bool notificationsOn = true;

@@ -10,8 +10,15 @@ const juce::Colour disabledCurveColour (0xff9a9a9a);
 // Names a player may type for a note that the list spells otherwise; only the name
 // changes, never the octave.
 const std::pair<const char*, const char*> spellings[] = {
-    { "Db", "C#" }, { "D#", "Eb" }, { "E#", "F" }, { "Fb", "E" }, { "Gb", "F#" },
-    { "G#", "Ab" }, { "A#", "Bb" }, { "Cb", "B" }, { "B#", "C" },
+    { "Db", "C#" },
+    { "D#", "Eb" },
+    { "E#", "F" },
+    { "Fb", "E" },
+    { "Gb", "F#" },
+    { "G#", "Ab" },
+    { "A#", "Bb" },
+    { "Cb", "B" },
+    { "B#", "C" },
 };
 
 void setNoteBounds (juce::Component& c, int panelX, int panelY, int x, int y, int w, int h)
@@ -152,16 +159,26 @@ void SettingsWindow::buildContent()
         int x, y, w, h;
     };
     const Place places[] = {
-        { globalSettingsToggle.get(), 10, 196, 250, 24 }, { notesGroup.get(), 11, 33, 136, 155 },
-        { optionsGroup.get(), 160, 33, 100, 155 },       { noteLabels[0].get(), 19, 57, 80, 24 },
-        { noteLabels[1].get(), 19, 89, 80, 24 },         { noteLabels[2].get(), 19, 121, 80, 24 },
-        { noteEditors[0].get(), 99, 57, 32, 24 },        { noteEditors[1].get(), 99, 89, 32, 24 },
-        { noteEditors[2].get(), 99, 121, 32, 24 },       { tuneSamplesToggle.get(), 23, 153, 120, 24 },
-        { oneShotToggle.get(), 168, 49, 120, 24 },       { monoToggle.get(), 168, 71, 120, 24 },
-        { velocityToggle.get(), 168, 93, 120, 24 },      { softToggle.get(), 184, 113, 120, 24 },
-        { linearToggle.get(), 184, 135, 120, 24 },       { hardToggle.get(), 184, 157, 120, 24 },
-        { cancelButton.get(), 12, 228, 55, 24 },         { defaultButton.get(), 72, 228, 55, 24 },
-        { applyButton.get(), 144, 228, 55, 24 },         { saveButton.get(), 204, 228, 55, 24 },
+        { globalSettingsToggle.get(), 10, 196, 250, 24 },
+        { notesGroup.get(), 11, 33, 136, 155 },
+        { optionsGroup.get(), 160, 33, 100, 155 },
+        { noteLabels[0].get(), 19, 57, 80, 24 },
+        { noteLabels[1].get(), 19, 89, 80, 24 },
+        { noteLabels[2].get(), 19, 121, 80, 24 },
+        { noteEditors[0].get(), 99, 57, 32, 24 },
+        { noteEditors[1].get(), 99, 89, 32, 24 },
+        { noteEditors[2].get(), 99, 121, 32, 24 },
+        { tuneSamplesToggle.get(), 23, 153, 120, 24 },
+        { oneShotToggle.get(), 168, 49, 120, 24 },
+        { monoToggle.get(), 168, 71, 120, 24 },
+        { velocityToggle.get(), 168, 93, 120, 24 },
+        { softToggle.get(), 184, 113, 120, 24 },
+        { linearToggle.get(), 184, 135, 120, 24 },
+        { hardToggle.get(), 184, 157, 120, 24 },
+        { cancelButton.get(), 12, 228, 55, 24 },
+        { defaultButton.get(), 72, 228, 55, 24 },
+        { applyButton.get(), 144, 228, 55, 24 },
+        { saveButton.get(), 204, 228, 55, 24 },
     };
     for (const auto& p : places)
         setNoteBounds (*p.component, panelX, panelY, p.x, p.y, p.w, p.h);
@@ -311,7 +328,9 @@ bool SettingsWindow::applyTo (VemoProcessor& processor, const juce::String& mess
     processor.setMono (monoToggle->getToggleState());
     processor.setOneShot (oneShotToggle->getToggleState());
     processor.setVelocity (velocityToggle->getToggleState());
-    processor.setVelocityCurve (softToggle->getToggleState() ? 2 : linearToggle->getToggleState() ? 0 : hardToggle->getToggleState() ? 1 : 0);
+    processor.setVelocityCurve (softToggle->getToggleState() ? 2 : linearToggle->getToggleState() ? 0
+                                                               : hardToggle->getToggleState()     ? 1
+                                                                                                  : 0);
     processor.setTuned (tuneSamplesToggle->getToggleState());
     processor.useGlobalSettings = globalSettingsToggle->getToggleState();
     processor.saveGlobalSettings();

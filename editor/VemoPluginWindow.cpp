@@ -771,14 +771,16 @@ void VemoPluginWindow::applySampleMode (bool changeSlots)
         const bool visible = (k == 1) == showSlotTwo;
         const auto slot = (size_t) k;
         for (juce::Component* c : std::initializer_list<juce::Component*> { &pitchKnob[slot], &gainKnob[slot], &startKnob[slot],
-                                                                           &sampleList[slot], &sampleMenuButton[slot], &loopButton[slot] })
+                                                                            &sampleList[slot], &sampleMenuButton[slot], &loopButton[slot] })
             c->setVisible (visible);
         if (visible)
             for (auto* knob : { &pitchKnob[slot], &gainKnob[slot], &startKnob[slot] })
                 knob->toFront (false);
     }
     if (sampleCaption != nullptr)
-        sampleCaption->setText (mode == 0 ? "SAMPLE 1" : mode == 1 ? "SAMPLE 2" : "SAMPLE 1+2", juce::dontSendNotification);
+        sampleCaption->setText (mode == 0 ? "SAMPLE 1" : mode == 1 ? "SAMPLE 2"
+                                                                   : "SAMPLE 1+2",
+                                juce::dontSendNotification);
     const auto& picture = captionButtonImages[(size_t) juce::jlimit (0, 2, mode)];
     captionButton.setImages (true, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {}, 0.0f);
     captionButton.setBounds (194, 45, 89, 21);

@@ -30,8 +30,8 @@ public:
     {
         juce::Component& window;
         VemoProcessor& processor;
-        SettingsStore& settingsStore;                 // the window's own store
-        std::unique_ptr<juce::FileChooser>& chooser;  // the window's one chooser
+        SettingsStore& settingsStore;                // the window's own store
+        std::unique_ptr<juce::FileChooser>& chooser; // the window's one chooser
         juce::Array<vornik::VornikKnob*>& knobList;
         juce::Array<vornik::VornikButton*>& buttonList;
         juce::Button::Listener* buttonListener = nullptr;
@@ -40,10 +40,10 @@ public:
         // The effect panels' lockable controls, ring modulator, bit crusher, filter, reverb.
         std::function<std::vector<LockCollection::Group>()> panelControls {};
         std::function<int()> shownSampleMode {};
-        std::function<bool()> panelsLocked {};              // the bit-crusher panel's copy
+        std::function<bool()> panelsLocked {};                // the bit-crusher panel's copy
         std::function<void (bool locked)> setPanelsLocked {}; // all four copies
         std::function<void (bool writeBack)> syncEffectOrder {};
-        std::function<void()> afterPresetLoad {};           // knobs and the LFO menu follow
+        std::function<void()> afterPresetLoad {}; // knobs and the LFO menu follow
         std::function<void (double scale)> resizeEditor {};
         std::function<void (bool on)> setAccelerated {};
         std::function<void (bool on)> pushLeftHandedMouse {};

@@ -1,7 +1,7 @@
 #include "editor/WineRepaintPump.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+# include <windows.h>
 #endif
 
 bool WineRepaintPump::runningUnderWine()

@@ -1,14 +1,14 @@
 #include "vornik/DesktopLauncher.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
- #include <shellapi.h>
+# include <windows.h>
+# include <shellapi.h>
 #else
- #include <cerrno>
- #include <string>
- #include <vector>
- #include <sys/wait.h>
- #include <unistd.h>
+# include <cerrno>
+# include <string>
+# include <vector>
+# include <sys/wait.h>
+# include <unistd.h>
 #endif
 
 namespace DesktopLauncher
@@ -52,7 +52,10 @@ bool startDetached (const juce::StringArray& commandAndArguments)
     return true;
 }
 #else
-bool startDetached (const juce::StringArray&) { return false; }
+bool startDetached (const juce::StringArray&)
+{
+    return false;
+}
 #endif
 
 ProgramStarter& starter()

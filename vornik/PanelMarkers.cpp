@@ -38,8 +38,7 @@ void DragDropRect::paint (juce::Graphics& g)
 
     const float dashes[] = { 5.0f, 5.0f };
     const auto i = dropFrameInset;
-    const juce::Line<float> sides[] = { { i, i, w - i, i }, { w - i, i, w - i, h - i },
-                                        { w - i, h - i, i, h - i }, { i, h - i, i, i } };
+    const juce::Line<float> sides[] = { { i, i, w - i, i }, { w - i, i, w - i, h - i }, { w - i, h - i, i, h - i }, { i, h - i, i, i } };
     for (const auto& side : sides)
         g.drawDashedLine (side, dashes, 2, 1.0f);
 }

@@ -76,8 +76,7 @@ void showMenuAsync (juce::PopupMenu& menu, juce::Component& target, juce::Compon
 
     juce::Component::SafePointer<juce::Component> safeWidget (&widget);
     menu.showMenuAsync (options, juce::ModalCallbackFunction::create (
-                                     [safeWidget, handler = std::move (handleResult)] (int result)
-                                     {
+                                     [safeWidget, handler = std::move (handleResult)] (int result) {
                                          if (result != 0 && safeWidget != nullptr)
                                              handler (result);
                                      }));

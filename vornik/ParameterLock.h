@@ -12,17 +12,17 @@ namespace vornik
 {
 namespace lockMenuItemIds
 {
-    constexpr int lock = 1;
-    constexpr int unlock = 2;
-    constexpr int lockAll = 3;
-    constexpr int unlockAll = 4;
+constexpr int lock = 1;
+constexpr int unlock = 2;
+constexpr int lockAll = 3;
+constexpr int unlockAll = 4;
 } // namespace lockMenuItemIds
 
 namespace lockMessages
 {
-    constexpr const char* update = "LockParameterUpdate";
-    constexpr const char* lockAll = "LockParameterAll";
-    constexpr const char* unlockAll = "unLockParameterAll";
+constexpr const char* update = "LockParameterUpdate";
+constexpr const char* lockAll = "LockParameterAll";
+constexpr const char* unlockAll = "unLockParameterAll";
 } // namespace lockMessages
 
 class ParameterLock

@@ -129,8 +129,7 @@ void VornikButton::showLockMenu()
 
     juce::WeakReference<VornikButton> weakThis (this);
     showMenuAsync (lockMenu, *this, *this,
-                   [weakThis] (int result)
-                   {
+                   [weakThis] (int result) {
                        if (weakThis != nullptr)
                            weakThis->handleLockMenuResult (result);
                    });

@@ -369,8 +369,7 @@ void VornikKnob::showContextMenu()
 
     juce::WeakReference<VornikKnob> weakThis (this);
     showMenuAsync (contextMenu, *target, *this,
-                   [weakThis] (int result)
-                   {
+                   [weakThis] (int result) {
                        if (weakThis != nullptr)
                            weakThis->handleContextMenuResult (result);
                    });

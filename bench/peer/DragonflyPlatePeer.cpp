@@ -31,11 +31,12 @@ double dragonflyPlate (double cpuSeconds)
             noise.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
     juce::MidiBuffer midi;
 
-    const double factor = BenchTiming::realtimeFactor ([&] {
+    const auto renderOneBlock = [&] {
         for (int c = 0; c < 2; ++c)
             buffer.copyFrom (c, 0, noise, c, 0, blockSize);
         plugin->processBlock (buffer, midi);
-    }, blockSize, sampleRate, cpuSeconds);
+    };
+    const double factor = BenchTiming::realtimeFactor (renderOneBlock, blockSize, sampleRate, cpuSeconds);
     plugin->releaseResources();
     return factor;
 }

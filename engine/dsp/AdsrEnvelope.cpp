@@ -118,7 +118,8 @@ void AdsrEnvelope::endSegment (float end) noexcept
 {
     output = end;
     const int s = state.load (std::memory_order_relaxed);
-    setState (s == attack ? decay : s == decay ? sustain : idle);
+    setState (s == attack ? decay : s == decay ? sustain
+                                               : idle);
 }
 
 namespace

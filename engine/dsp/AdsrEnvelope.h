@@ -133,7 +133,12 @@ private:
     std::atomic<int> state { idle };
     float output = 0.0f;
     // A release or cut asked for by another thread, carried out by the next process().
-    enum Request : int { noRequest = 0, releaseRequest = 1, cutRequest = 2 };
+    enum Request : int
+    {
+        noRequest = 0,
+        releaseRequest = 1,
+        cutRequest = 2
+    };
     std::atomic<int> pendingRequest { noRequest };
 
     std::atomic<float> attackLength { 1.0f };

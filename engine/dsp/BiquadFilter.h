@@ -57,8 +57,16 @@ public:
     // glide, no change waiting), so that a caller may run the recursion itself for a
     // while, from getState to setState. Changes asked for meanwhile wait for the next call.
     bool holdsSteady() noexcept;
-    void getState (double& state1, double& state2) const noexcept { state1 = z1; state2 = z2; }
-    void setState (double state1, double state2) noexcept { z1 = state1; z2 = state2; }
+    void getState (double& state1, double& state2) const noexcept
+    {
+        state1 = z1;
+        state2 = z2;
+    }
+    void setState (double state1, double state2) noexcept
+    {
+        z1 = state1;
+        z2 = state2;
+    }
 
     int getType() const noexcept { return type.load (std::memory_order_relaxed); }
     double getFrequency() const noexcept { return frequency.load (std::memory_order_relaxed); }

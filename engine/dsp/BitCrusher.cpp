@@ -78,8 +78,7 @@ void BitCrusher::process (float* left, float* right, int numSamples) noexcept
     const float levels = (float) ((1 << currentBits) - 1);
 
     // Rounds half away from zero; with one bit the only values are -1, 0 and +1.
-    const auto quantise = [levels] (float x) noexcept
-    {
+    const auto quantise = [levels] (float x) noexcept {
         const float v = (x + 1.0f) * levels;
         const float r = v > 0.0f ? std::floor (v + 0.5f) : std::ceil (v - 0.5f);
         return r / levels - 1.0f;

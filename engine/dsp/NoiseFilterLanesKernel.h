@@ -103,7 +103,7 @@ void stepNoisePartialLanes (vornik::NoiseFilterLanes& g, LanePartial* p, int num
         FloatLanes sum;
         std::memcpy (&active, g.active[n], sizeof (active));
         std::memcpy (&sum, g.sum[n], sizeof (sum));
-        const IntLanes sounding = __builtin_convertvector (active, IntLanes);
+        const IntLanes sounding = __builtin_convertvector(active, IntLanes);
         const FloatLanes noise = sum;
 
         // In the partials' order, as the voice adds them up alone.
@@ -122,7 +122,7 @@ void stepNoisePartialLanes (vornik::NoiseFilterLanes& g, LanePartial* p, int num
             partial.phase = active ? stepped : partial.phase;
 
             const DoubleLanes x = partial.length * partial.phase;
-            IntLanes index = __builtin_convertvector (x, IntLanes);
+            IntLanes index = __builtin_convertvector(x, IntLanes);
             index = index > partial.lastIndex ? partial.lastIndex : index;
             // One pair per lane: the sample and its step toward the next.
             double pairs[4];
@@ -133,7 +133,7 @@ void stepNoisePartialLanes (vornik::NoiseFilterLanes& g, LanePartial* p, int num
             const PairLanes both = (PairLanes) packed;
             const FloatLanes s0 = __builtin_shufflevector (both, both, 0, 2, 4, 6);
             const FloatLanes step = __builtin_shufflevector (both, both, 1, 3, 5, 7);
-            const FloatLanes fraction = __builtin_convertvector (x - __builtin_convertvector (index, DoubleLanes), FloatLanes);
+            const FloatLanes fraction = __builtin_convertvector(x - __builtin_convertvector(index, DoubleLanes), FloatLanes);
             const FloatLanes value = s0 + step * fraction;
             sum = sum + value * partial.gain;
         }
@@ -141,7 +141,7 @@ void stepNoisePartialLanes (vornik::NoiseFilterLanes& g, LanePartial* p, int num
         sum = sounding ? sum : noise;
 
         std::memcpy (g.sum[n], &sum, sizeof (sum));
-        const DoubleLanes input = __builtin_convertvector (sum, DoubleLanes);
+        const DoubleLanes input = __builtin_convertvector(sum, DoubleLanes);
         std::memcpy (g.input[n], &input, sizeof (input));
     }
 }
@@ -164,7 +164,7 @@ void runNoisePartialLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept
             length[lane] = hasTable ? g.partialLength[k][lane] : 1;
         }
         p[k].lastIndex = length - IntLanes { 1, 1, 1, 1 };
-        p[k].length = __builtin_convertvector (length, DoubleLanes);
+        p[k].length = __builtin_convertvector(length, DoubleLanes);
     }
 
     if (phasesStayInside (p, partials))
@@ -192,8 +192,8 @@ void runNoiseFilterLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept
 
         highPass.process (x, active);
         lowPass.process (x, active);
-        const FloatLanes out = gain * __builtin_convertvector (x, FloatLanes);
-        const IntLanes sounding = __builtin_convertvector (active, IntLanes);
+        const FloatLanes out = gain * __builtin_convertvector(x, FloatLanes);
+        const IntLanes sounding = __builtin_convertvector(active, IntLanes);
         const FloatLanes silent {};
         const FloatLanes result = sounding ? out : silent;
         std::memcpy (g.output[n], &result, sizeof (result));

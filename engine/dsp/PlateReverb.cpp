@@ -235,8 +235,7 @@ void PlateReverb::dimensionTank (float storedSize) noexcept
         d.clearFirst (d.length);
     }
 
-    const auto setTaps = [this, scale] (int* taps, const double* times, int count, const Line& line)
-    {
+    const auto setTaps = [this, scale] (int* taps, const double* times, int count, const Line& line) {
         for (int k = 0; k < count; ++k)
             taps[k] = reduce (samplesFor (times[k], scale), line.length);
     };
@@ -307,8 +306,7 @@ int PlateReverb::getLineLength (LineId id) const noexcept
 
 bool PlateReverb::linesAreConsistent() const noexcept
 {
-    const auto fits = [] (const Line& line, const int* taps, int count)
-    {
+    const auto fits = [] (const Line& line, const int* taps, int count) {
         if (line.length < 1 || line.length > maxLineLength)
             return false;
         if (line.position < 0 || line.position >= line.length)
@@ -320,10 +318,10 @@ bool PlateReverb::linesAreConsistent() const noexcept
     };
 
     bool ok = fits (er1, er1Taps, numErTaps) && fits (er2, er2Taps, numErTaps)
-           && fits (tankDelay[0], delay1Taps, 3) && fits (tankAllpass[1].line, allpass2Taps, 2)
-           && fits (tankDelay[1], delay2Taps, 2) && fits (tankDelay[2], delay3Taps, 3)
-           && fits (tankAllpass[3].line, allpass4Taps, 2) && fits (tankDelay[3], delay4Taps, 2)
-           && fits (tankAllpass[0].line, nullptr, 0) && fits (tankAllpass[2].line, nullptr, 0);
+              && fits (tankDelay[0], delay1Taps, 3) && fits (tankAllpass[1].line, allpass2Taps, 2)
+              && fits (tankDelay[1], delay2Taps, 2) && fits (tankDelay[2], delay3Taps, 3)
+              && fits (tankAllpass[3].line, allpass4Taps, 2) && fits (tankDelay[3], delay4Taps, 2)
+              && fits (tankAllpass[0].line, nullptr, 0) && fits (tankAllpass[2].line, nullptr, 0);
     for (const auto& d : diffuser)
         ok = ok && fits (d.line, nullptr, 0);
 
@@ -388,8 +386,7 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
 
     // The values that follow the smoothed ones, set once a sample while they move.
     float tankDecay = decayValue.value;
-    const auto followSmoothed = [&]
-    {
+    const auto followSmoothed = [&] {
         // A length of 0 behaves like 1: one sample of delay.
         pre.length = predelayLine.fit (clampLength (predelayValue.value));
         tankDecay = decayValue.value;
@@ -398,99 +395,92 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
 
     // Settled values stay exactly what they are, so a block in which none moves sets
     // what follows from them once; a cutoff the filters already have needs no sine.
-    const auto loop = [&] (auto moving)
-    {
+    const auto loop = [&] (auto moving) {
         if constexpr (! decltype (moving)::value)
             followSmoothed();
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if constexpr (decltype (moving)::value)
+        for (int i = 0; i < numSamples; ++i)
         {
-            const bool last = i == numSamples - 1;
-            wetValue.advance (last);
-            bandwidthValue.advance (last);
-            dampingValue.advance (last);
-            predelayValue.advance (last);
-            decayValue.advance (last);
+            if constexpr (decltype (moving)::value)
+            {
+                const bool last = i == numSamples - 1;
+                wetValue.advance (last);
+                bandwidthValue.advance (last);
+                dampingValue.advance (last);
+                predelayValue.advance (last);
+                decayValue.advance (last);
+            }
+
+            if (counter >= updatePeriod)
+            {
+                counter = 0;
+                inputFilter[0].retune (bandwidthValue.value);
+                inputFilter[1].retune (bandwidthValue.value);
+                dampingFilter[0].retune (dampingValue.value);
+                dampingFilter[1].retune (dampingValue.value);
+                loadCoefficients();
+            }
+            ++counter;
+
+            if constexpr (decltype (moving)::value)
+                followSmoothed();
+
+            const float xL = inL[i];
+            const float xR = inR[i];
+
+            // The damping filters take the tank delays' oldest samples, which this sample's
+            // writes come after, so all four filters can run first.
+            const FilterLanes x = { xL, xR, delays[0].oldest(), delays[2].oldest() };
+            stepFilters (x, coefficient, q, low, band, high);
+            const float l = low[0];
+            const float m = low[1];
+
+            // Early reflections: taps first, then the write.
+            float erLeft = 0.0f;
+            float erRight = 0.0f;
+            for (int k = 0; k < numErTaps; ++k)
+            {
+                erLeft += early1.tap (er1Taps[k]) * erTapGains[k];
+                erRight += early2.tap (er2Taps[k]) * erTapGains[k];
+            }
+            early1.delay (0.5f * l + 0.3f * m);
+            early2.delay (0.3f * l + 0.5f * m);
+            erLeft += 0.5f * (0.4f * l + 0.2f * m);
+            erRight += 0.5f * (0.2f * l + 0.4f * m);
+
+            // The predelay's length moves with its smoothed value; a position that
+            // a shorter length has left outside the line starts over.
+            if (pre.position >= pre.length)
+                pre.position = 0;
+            float p = pre.delay ((l + m) * 0.5f);
+
+            for (int k = 0; k < 4; ++k)
+                p = diffusers[k].allpass (diffuserCoefficient[k], p);
+
+            // Each half takes the other's feedback from the previous sample.
+            delays[0].delay (tankAllpasses[0].allpass (diffusion1, p + fedRight));
+            const float endLeft = delays[1].delay (tankAllpasses[1].allpass (diffusion2, low[2]));
+
+            delays[2].delay (tankAllpasses[2].allpass (diffusion1, p + fedLeft));
+            const float endRight = delays[3].delay (tankAllpasses[3].allpass (diffusion2, low[3]));
+
+            fedLeft = endLeft * tankDecay;
+            fedRight = endRight * tankDecay;
+
+            const float tankLeft = 0.6f * (delays[2].tap (delay3Taps[0]) + delays[2].tap (delay3Taps[1]) - tankAllpasses[3].tap (allpass4Taps[0]) + delays[3].tap (delay4Taps[0]) - delays[0].tap (delay1Taps[0]) - tankAllpasses[1].tap (allpass2Taps[0]) - delays[1].tap (delay2Taps[0]));
+            const float tankRight = 0.6f * (delays[0].tap (delay1Taps[1]) + delays[0].tap (delay1Taps[2]) - tankAllpasses[1].tap (allpass2Taps[1]) + delays[1].tap (delay2Taps[1]) - delays[2].tap (delay3Taps[2]) - tankAllpasses[3].tap (allpass4Taps[1]) - delays[3].tap (delay4Taps[1]));
+
+            const float revLeft = tankShare * tankLeft + (1.0f - tankShare) * erLeft;
+            const float revRight = tankShare * tankRight + (1.0f - tankShare) * erRight;
+
+            const float w = wetValue.value;
+            outL[i] = ((revLeft - xL) * w + xL) * outputGain;
+            outR[i] = ((revRight - xR) * w + xR) * outputGain;
         }
-
-        if (counter >= updatePeriod)
-        {
-            counter = 0;
-            inputFilter[0].retune (bandwidthValue.value);
-            inputFilter[1].retune (bandwidthValue.value);
-            dampingFilter[0].retune (dampingValue.value);
-            dampingFilter[1].retune (dampingValue.value);
-            loadCoefficients();
-        }
-        ++counter;
-
-        if constexpr (decltype (moving)::value)
-            followSmoothed();
-
-        const float xL = inL[i];
-        const float xR = inR[i];
-
-        // The damping filters take the tank delays' oldest samples, which this sample's
-        // writes come after, so all four filters can run first.
-        const FilterLanes x = { xL, xR, delays[0].oldest(), delays[2].oldest() };
-        stepFilters (x, coefficient, q, low, band, high);
-        const float l = low[0];
-        const float m = low[1];
-
-        // Early reflections: taps first, then the write.
-        float erLeft = 0.0f;
-        float erRight = 0.0f;
-        for (int k = 0; k < numErTaps; ++k)
-        {
-            erLeft += early1.tap (er1Taps[k]) * erTapGains[k];
-            erRight += early2.tap (er2Taps[k]) * erTapGains[k];
-        }
-        early1.delay (0.5f * l + 0.3f * m);
-        early2.delay (0.3f * l + 0.5f * m);
-        erLeft += 0.5f * (0.4f * l + 0.2f * m);
-        erRight += 0.5f * (0.2f * l + 0.4f * m);
-
-        // The predelay's length moves with its smoothed value; a position that
-        // a shorter length has left outside the line starts over.
-        if (pre.position >= pre.length)
-            pre.position = 0;
-        float p = pre.delay ((l + m) * 0.5f);
-
-        for (int k = 0; k < 4; ++k)
-            p = diffusers[k].allpass (diffuserCoefficient[k], p);
-
-        // Each half takes the other's feedback from the previous sample.
-        delays[0].delay (tankAllpasses[0].allpass (diffusion1, p + fedRight));
-        const float endLeft = delays[1].delay (tankAllpasses[1].allpass (diffusion2, low[2]));
-
-        delays[2].delay (tankAllpasses[2].allpass (diffusion1, p + fedLeft));
-        const float endRight = delays[3].delay (tankAllpasses[3].allpass (diffusion2, low[3]));
-
-        fedLeft = endLeft * tankDecay;
-        fedRight = endRight * tankDecay;
-
-        const float tankLeft = 0.6f * (delays[2].tap (delay3Taps[0]) + delays[2].tap (delay3Taps[1])
-                                       - tankAllpasses[3].tap (allpass4Taps[0]) + delays[3].tap (delay4Taps[0])
-                                       - delays[0].tap (delay1Taps[0]) - tankAllpasses[1].tap (allpass2Taps[0])
-                                       - delays[1].tap (delay2Taps[0]));
-        const float tankRight = 0.6f * (delays[0].tap (delay1Taps[1]) + delays[0].tap (delay1Taps[2])
-                                        - tankAllpasses[1].tap (allpass2Taps[1]) + delays[1].tap (delay2Taps[1])
-                                        - delays[2].tap (delay3Taps[2]) - tankAllpasses[3].tap (allpass4Taps[1])
-                                        - delays[3].tap (delay4Taps[1]));
-
-        const float revLeft = tankShare * tankLeft + (1.0f - tankShare) * erLeft;
-        const float revRight = tankShare * tankRight + (1.0f - tankShare) * erRight;
-
-        const float w = wetValue.value;
-        outL[i] = ((revLeft - xL) * w + xL) * outputGain;
-        outR[i] = ((revRight - xR) * w + xR) * outputGain;
-    }
     };
 
     const bool settled = wetValue.isSettled() && bandwidthValue.isSettled() && dampingValue.isSettled()
-                      && predelayValue.isSettled() && decayValue.isSettled();
+                         && predelayValue.isSettled() && decayValue.isSettled();
     if (settled)
         loop (std::false_type {});
     else

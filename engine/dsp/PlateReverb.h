@@ -26,25 +26,36 @@ class PlateReverb
 public:
     enum Setting : int
     {
-        damping = 0,        // x, stored as 1 - x
+        damping = 0, // x, stored as 1 - x
         decayDiffusion1 = 1,
         bandwidth = 2,
         decay = 3,
-        predelay = 4,       // x * 200 ms
-        size = 5,           // x, stored as 0.95x + 0.05
+        predelay = 4, // x * 200 ms
+        size = 5,     // x, stored as 0.95x + 0.05
         gain = 6,
         wet = 7,
-        balance = 8,        // 1 tank only, 0 early reflections only
+        balance = 8, // 1 tank only, 0 early reflections only
         numSettings = 9
     };
 
     // The lines, for inspection (lengths are in samples).
     enum class LineId : int
     {
-        earlyReflections1, earlyReflections2, predelay,
-        diffuser1, diffuser2, diffuser3, diffuser4,
-        tankAllpass1, tankDelay1, tankAllpass2, tankDelay2,
-        tankAllpass3, tankDelay3, tankAllpass4, tankDelay4
+        earlyReflections1,
+        earlyReflections2,
+        predelay,
+        diffuser1,
+        diffuser2,
+        diffuser3,
+        diffuser4,
+        tankAllpass1,
+        tankDelay1,
+        tankAllpass2,
+        tankDelay2,
+        tankAllpass3,
+        tankDelay3,
+        tankAllpass4,
+        tankDelay4
     };
 
     static constexpr int maxLineLength = 96000;
@@ -131,7 +142,11 @@ private:
             : data (line.buffer.data()), length (line.length), position (line.position) {}
         void save (Line& line) const noexcept { line.position = position; }
 
-        void advance() noexcept { if (++position >= length) position = 0; }
+        void advance() noexcept
+        {
+            if (++position >= length)
+                position = 0;
+        }
         float oldest() const noexcept { return data[position]; }
         // A tap at a start offset (already reduced below length) that moves
         // with the write position.

@@ -88,7 +88,8 @@ private:
         s1 = g * hp + bp;
         const float lp = g * bp + s2;
         s2 = g * bp + lp;
-        return mode == bandPass ? bp : mode == highPass ? hp : lp;
+        return mode == bandPass ? bp : mode == highPass ? hp
+                                                        : lp;
     }
 
     static float qForResonance (float resonance) noexcept;

@@ -4,12 +4,12 @@
 
 namespace FixedTexts
 {
-#define VEMO_FIXED_TEXT(function, literal)                           \
-    juce::String function()                                          \
-    {                                                                \
-        static constexpr auto text = scrambled::encode (literal);    \
-        return text.decode();                                        \
-    }
+#define VEMO_FIXED_TEXT(function, literal)                  \
+ juce::String function()                                    \
+ {                                                          \
+  static constexpr auto text = scrambled::encode (literal); \
+  return text.decode();                                     \
+ }
 
 VEMO_FIXED_TEXT (outputBusName, "Output")
 VEMO_FIXED_TEXT (initialPresetPath, "Init")

@@ -12,8 +12,8 @@ enum class Kind
 {
     percent,
     noiseLevelDb,
-    onOffAbove,  // on above 0.5
-    onOffFrom,   // on from 0.5
+    onOffAbove, // on above 0.5
+    onOffFrom,  // on from 0.5
     plainNumber,
     semitones,
     sampleGainDb,

@@ -23,24 +23,20 @@ void VemoProcessor::routeParameter (int index, float x)
         }
 
         case ParameterIndex::decayShort:
-        {
-            const auto samples = (float) (FloatParameter::shortDecayFractionForValue (x) * currentSampleRate * FloatParameter::longestShortDecaySeconds);
-            if (sectionSynthsExist (0))
-            {
-                forEachVoice (0, [samples] (auto& voice) { voice.setDecayRate (samples); });
-            }
-            keyActivityMeters[0].prepare ((int) currentSampleRate, 0.0, 250.0 + 500.0 * x * x);
-            break;
-        }
-
         case ParameterIndex::decayLong:
         {
-            const auto samples = (float) (FloatParameter::longDecayFractionForValue (x) * currentSampleRate * FloatParameter::longestLongDecaySeconds);
-            if (sectionSynthsExist (1))
+            const bool shortSection = index == ParameterIndex::decayShort;
+            const int section = shortSection ? 0 : 1;
+            const double fraction = shortSection ? FloatParameter::shortDecayFractionForValue (x) : FloatParameter::longDecayFractionForValue (x);
+            const double longest = shortSection ? FloatParameter::longestShortDecaySeconds : FloatParameter::longestLongDecaySeconds;
+            const auto samples = (float) (fraction * currentSampleRate * longest);
+            if (sectionSynthsExist (section))
             {
-                forEachVoice (1, [samples] (auto& voice) { voice.setDecayRate (samples); });
+                forEachVoice (section, [samples] (auto& voice) { voice.setDecayRate (samples); });
             }
-            keyActivityMeters[1].prepare ((int) currentSampleRate, 0.0, 1000.0 + 6000.0 * x * x);
+            // The meter's release follows the decay: the long section's tails ring longer.
+            const double meterReleaseMs = shortSection ? 250.0 + 500.0 * x * x : 1000.0 + 6000.0 * x * x;
+            keyActivityMeters[(size_t) section].prepare ((int) currentSampleRate, 0.0, meterReleaseMs);
             break;
         }
 

@@ -1,20 +1,20 @@
 #include "engine/processor/PlatformFolders.h"
 
 #if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #include <windows.h>
- #include <shlobj.h>
- #include <vector>
- #ifdef _MSC_VER
-  #pragma comment (lib, "shell32.lib")
- #endif
+# ifndef NOMINMAX
+#  define NOMINMAX
+# endif
+# include <windows.h>
+# include <shlobj.h>
+# include <vector>
+# ifdef _MSC_VER
+#  pragma comment(lib, "shell32.lib")
+# endif
 #else
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
- #include <cstdio>
+# include <fcntl.h>
+# include <sys/stat.h>
+# include <unistd.h>
+# include <cstdio>
 #endif
 
 namespace PlatformFolders
@@ -129,7 +129,7 @@ bool isPlainFile (const juce::File& file)
 
     const auto attributes = attributesOf (file);
     return attributes != INVALID_FILE_ATTRIBUTES
-        && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+           && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 bool isWriteProtected (const juce::File& file)
@@ -156,7 +156,6 @@ bool replaceFile (const juce::File& source, const juce::File& target)
 }
 
 #else
-
 
 juce::String commonDocumentsFolder()
 {
@@ -192,23 +191,25 @@ juce::File linkTarget (const juce::File& folder)
 
 bool isPlainFile (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return file.getFullPathName().isNotEmpty()
-        && stat (file.getFullPathName().toRawUTF8(), &info) == 0
-        && S_ISREG (info.st_mode);
+           && stat (file.getFullPathName().toRawUTF8(), &info) == 0
+           && S_ISREG (info.st_mode);
 }
 
 bool isWriteProtected (const juce::File& file)
 {
     const auto path = file.getFullPathName();
-    struct stat info {};
+    struct stat info
+    {};
 
     if (path.isEmpty() || stat (path.toRawUTF8(), &info) != 0)
         return false;
 
     // The mode bits count even for a user whom the system would let write anyway.
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
-        || access (path.toRawUTF8(), W_OK) != 0;
+           || access (path.toRawUTF8(), W_OK) != 0;
 }
 
 bool replaceFile (const juce::File& source, const juce::File& target)
@@ -219,7 +220,8 @@ bool replaceFile (const juce::File& source, const juce::File& target)
     if (sourcePath.isEmpty() || targetPath.isEmpty())
         return false;
 
-    struct stat info {};
+    struct stat info
+    {};
 
     if (stat (targetPath.toRawUTF8(), &info) == 0)
         (void) chmod (sourcePath.toRawUTF8(), info.st_mode & 07777);

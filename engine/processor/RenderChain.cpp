@@ -18,7 +18,6 @@ float softLimit (float sample) noexcept
     return (float) (y / (std::abs (y) + 1.02718982441289));
 }
 
-
 // Both channels hold only zeros (of either sign): the silence most effects pass on
 // unchanged, so they can be skipped.
 bool isSilent (const float* left, const float* right, int numSamples) noexcept

@@ -55,4 +55,3 @@ constexpr Text<N - 1> encode (const char (&plain)[N]) noexcept
     return result;
 }
 } // namespace scrambled
-

@@ -93,7 +93,7 @@ bool writeSettingsDocument (const juce::XmlElement& document, const juce::String
     document.writeTo (text, juce::XmlElement::TextFormat());
 
     const auto temporaryName = "." + target.getFileName() + "-"
-                             + juce::String::toHexString (juce::Random().nextInt()) + ".tmp";
+                               + juce::String::toHexString (juce::Random().nextInt()) + ".tmp";
     const TemporaryFileRemover temporary { target.getSiblingFile (temporaryName).getNonexistentSibling (false) };
 
     {
@@ -160,8 +160,7 @@ std::unique_ptr<juce::XmlElement> sortXmlAttributes (const juce::XmlElement& ele
 
     std::vector<size_t> order (names.size());
     std::iota (order.begin(), order.end(), size_t { 0 });
-    std::stable_sort (order.begin(), order.end(), [&names] (size_t a, size_t b)
-                      { return names[a].compareIgnoreCase (names[b]) < 0; });
+    std::stable_sort (order.begin(), order.end(), [&names] (size_t a, size_t b) { return names[a].compareIgnoreCase (names[b]) < 0; });
 
     auto sorted = std::make_unique<juce::XmlElement> (element.getTagName());
 

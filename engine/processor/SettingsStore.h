@@ -54,8 +54,8 @@ public:
     juce::String getNewsFolder() const;
     juce::String getMakerSettingsFile() const;
     juce::String getProductSettingsFile() const;
-    juce::String getNotificationsCacheFile() const;  // not created
-    juce::String getDefaultSamplesFolder() const;    // neither followed nor created
+    juce::String getNotificationsCacheFile() const; // not created
+    juce::String getDefaultSamplesFolder() const;   // neither followed nor created
     juce::String getPresetsFolder() const;
 
     // The externally supplied samples folder ("CustomSamplesPath" of the product file,

@@ -10,9 +10,14 @@ namespace
 constexpr float reverbDefaults[9] = { 0.05f, 0.4f, 0.8f, 0.6f, 0.0f, 0.75f, 1.0f, 0.95f, 0.75f };
 
 constexpr int rateDependentParameters[] = {
-    ParameterIndex::ringModFreq,   ParameterIndex::attackShort,     ParameterIndex::attackLong,
-    ParameterIndex::decayShort,    ParameterIndex::decayLong,       ParameterIndex::filterFrequency,
-    ParameterIndex::filterResonance, ParameterIndex::lfoDestination,
+    ParameterIndex::ringModFreq,
+    ParameterIndex::attackShort,
+    ParameterIndex::attackLong,
+    ParameterIndex::decayShort,
+    ParameterIndex::decayLong,
+    ParameterIndex::filterFrequency,
+    ParameterIndex::filterResonance,
+    ParameterIndex::lfoDestination,
 };
 } // namespace
 

@@ -228,9 +228,15 @@ public:
     // Calls f on every noise (sample) voice of a section, 0 short and 1 long; a missing
     // synthesiser is skipped. Each voice is fetched under its synthesiser's lock.
     template <typename Function>
-    void forEachNoiseVoice (int section, Function&& f) { forEachVoiceOf<vornik::NoiseVoice> (noiseSynths, section, f); }
+    void forEachNoiseVoice (int section, Function&& f)
+    {
+        forEachVoiceOf<vornik::NoiseVoice> (noiseSynths, section, f);
+    }
     template <typename Function>
-    void forEachSampleVoice (int section, Function&& f) { forEachVoiceOf<vornik::SampleVoice> (sampleSynths, section, f); }
+    void forEachSampleVoice (int section, Function&& f)
+    {
+        forEachVoiceOf<vornik::SampleVoice> (sampleSynths, section, f);
+    }
     // Both kinds: f takes either voice (a generic lambda).
     template <typename Function>
     void forEachVoice (int section, Function&& f)
@@ -326,7 +332,7 @@ public:
     std::atomic<int> noteSplit { PlaySettingDefaults::noteSplit };
     std::atomic<int> noteShort { PlaySettingDefaults::noteShort };
     std::atomic<int> noteLong { PlaySettingDefaults::noteLong };
-    std::array<juce::String, 2> samplePaths;  // see getSamplePath
+    std::array<juce::String, 2> samplePaths; // see getSamplePath
     juce::String customSampleFolder;
     std::atomic<int> lfoDestination { 0 };
     std::atomic<float> lfoAmountNoiseLevel { 0.0f };

@@ -117,9 +117,9 @@ struct AaxClassId
 // nothing is written through it. The module builds with hidden visibility; these
 // seven are the only symbols it exports.
 #if defined(_WIN32)
- #define VEMO_AAX_EXPORT __declspec (dllexport)
+# define VEMO_AAX_EXPORT __declspec(dllexport)
 #else
- #define VEMO_AAX_EXPORT __attribute__ ((visibility ("default")))
+# define VEMO_AAX_EXPORT __attribute__ ((visibility ("default")))
 #endif
 
 extern "C"

@@ -50,76 +50,76 @@ AaxResult describeComponent (AaxRegistration& registration, std::uint32_t compon
 
 extern "C"
 {
-AaxResult ACFStartup()
-{
-    auto& state = moduleState();
-    const std::lock_guard<std::mutex> guard (state.lock);
-    if (state.startupCount++ == 0)
-        state.framework = new juce::ScopedJuceInitialiser_GUI();
-    return AaxResult::Success;
-}
-
-AaxResult ACFShutdown()
-{
-    auto& state = moduleState();
-    const std::lock_guard<std::mutex> guard (state.lock);
-    if (state.startupCount == 0)
-        return AaxResult::NotStarted;
-    if (--state.startupCount == 0)
+    AaxResult ACFStartup()
     {
-        delete state.framework;
-        state.framework = nullptr;
+        auto& state = moduleState();
+        const std::lock_guard<std::mutex> guard (state.lock);
+        if (state.startupCount++ == 0)
+            state.framework = new juce::ScopedJuceInitialiser_GUI();
+        return AaxResult::Success;
     }
-    return AaxResult::Success;
-}
 
-AaxResult ACFRegisterPlugin (AaxRegistration* registration)
-{
-    if (registration == nullptr)
-        return AaxResult::NullArgument;
-
-    for (std::uint32_t index = 0; index < AaxPluginDescriber::numComponents; ++index)
+    AaxResult ACFShutdown()
     {
-        const auto result = describeComponent (*registration, index);
-        if (! aaxSucceeded (result))
-            return result;
+        auto& state = moduleState();
+        const std::lock_guard<std::mutex> guard (state.lock);
+        if (state.startupCount == 0)
+            return AaxResult::NotStarted;
+        if (--state.startupCount == 0)
+        {
+            delete state.framework;
+            state.framework = nullptr;
+        }
+        return AaxResult::Success;
     }
-    return AaxResult::Success;
-}
 
-AaxResult ACFRegisterComponent (AaxRegistration* registration, std::uint32_t componentIndex)
-{
-    if (registration == nullptr)
-        return AaxResult::NullArgument;
-    return describeComponent (*registration, componentIndex);
-}
+    AaxResult ACFRegisterPlugin (AaxRegistration* registration)
+    {
+        if (registration == nullptr)
+            return AaxResult::NullArgument;
 
-AaxResult ACFGetClassFactory (const AaxClassId* classId, void** factory)
-{
-    if (factory == nullptr)
-        return AaxResult::NullArgument;
-    *factory = nullptr;
-    if (classId == nullptr)
-        return AaxResult::NullArgument;
-    // Everything Vemo offers is described through registration; there is no class
-    // a host could ask a factory for.
-    return AaxResult::UnknownClass;
-}
+        for (std::uint32_t index = 0; index < AaxPluginDescriber::numComponents; ++index)
+        {
+            const auto result = describeComponent (*registration, index);
+            if (! aaxSucceeded (result))
+                return result;
+        }
+        return AaxResult::Success;
+    }
 
-AaxResult ACFCanUnloadNow()
-{
-    auto& state = moduleState();
-    const std::lock_guard<std::mutex> guard (state.lock);
-    if (state.startupCount != 0 || AaxPluginDescriber::getNumAliveProcessors() != 0)
-        return AaxResult::StillInUse;
-    return AaxResult::Success;
-}
+    AaxResult ACFRegisterComponent (AaxRegistration* registration, std::uint32_t componentIndex)
+    {
+        if (registration == nullptr)
+            return AaxResult::NullArgument;
+        return describeComponent (*registration, componentIndex);
+    }
 
-AaxResult ACFGetSDKVersion (std::uint32_t* version)
-{
-    if (version == nullptr)
-        return AaxResult::NullArgument;
-    *version = aaxInterfaceVersion.encoded();
-    return AaxResult::Success;
-}
+    AaxResult ACFGetClassFactory (const AaxClassId* classId, void** factory)
+    {
+        if (factory == nullptr)
+            return AaxResult::NullArgument;
+        *factory = nullptr;
+        if (classId == nullptr)
+            return AaxResult::NullArgument;
+        // Everything Vemo offers is described through registration; there is no class
+        // a host could ask a factory for.
+        return AaxResult::UnknownClass;
+    }
+
+    AaxResult ACFCanUnloadNow()
+    {
+        auto& state = moduleState();
+        const std::lock_guard<std::mutex> guard (state.lock);
+        if (state.startupCount != 0 || AaxPluginDescriber::getNumAliveProcessors() != 0)
+            return AaxResult::StillInUse;
+        return AaxResult::Success;
+    }
+
+    AaxResult ACFGetSDKVersion (std::uint32_t* version)
+    {
+        if (version == nullptr)
+            return AaxResult::NullArgument;
+        *version = aaxInterfaceVersion.encoded();
+        return AaxResult::Success;
+    }
 }

@@ -9,8 +9,12 @@
 namespace
 {
 const char* features[] = {
-    CLAP_PLUGIN_FEATURE_INSTRUMENT, CLAP_PLUGIN_FEATURE_SYNTHESIZER, CLAP_PLUGIN_FEATURE_DRUM,
-    CLAP_PLUGIN_FEATURE_STEREO,     CLAP_PLUGIN_FEATURE_MONO,        nullptr,
+    CLAP_PLUGIN_FEATURE_INSTRUMENT,
+    CLAP_PLUGIN_FEATURE_SYNTHESIZER,
+    CLAP_PLUGIN_FEATURE_DRUM,
+    CLAP_PLUGIN_FEATURE_STEREO,
+    CLAP_PLUGIN_FEATURE_MONO,
+    nullptr,
 };
 
 // Name, vendor and version come from the project, as they do for the other formats.

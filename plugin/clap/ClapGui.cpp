@@ -17,7 +17,10 @@ const char* const nativeApi = CLAP_WINDOW_API_WIN32;
 const char* const nativeApi = CLAP_WINDOW_API_X11;
 #endif
 
-float desktopScale() { return juce::Desktop::getInstance().getGlobalScaleFactor(); }
+float desktopScale()
+{
+    return juce::Desktop::getInstance().getGlobalScaleFactor();
+}
 int toPhysical (int logical) { return juce::roundToInt ((float) logical * desktopScale()); }
 int toLogical (std::uint32_t physical) { return juce::jmax (1, juce::roundToInt ((float) physical / desktopScale())); }
 
@@ -68,7 +71,7 @@ public:
         if (getPeer() == nullptr)
             return false;
 
-       #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
         // As in the framework's VST2 wrapper: make sure the X server has our window
         // inside the host's before the host moves or resizes it.
         if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
@@ -77,7 +80,7 @@ public:
             x11->xReparentWindow (display, (::Window) getWindowHandle(), (::Window) (juce::pointer_sized_uint) nativeParent, 0, 0);
             x11->xFlush (display);
         }
-       #endif
+#endif
         return true;
     }
 
@@ -158,17 +161,16 @@ bool ClapGui::create (const char* api, bool isFloating)
         return false;
 
     bool created = false;
-    onMessageThread ([&]
-    {
+    onMessageThread ([&] {
         if (holder != nullptr)
         {
             created = true;
             return;
         }
-       #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
         if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
             return; // no X server to show anything on
-       #endif
+#endif
         if (auto* editor = owner.getProcessor().createEditorIfNeeded())
         {
             holder = std::make_unique<EditorHolder> (*this, *editor, hostScale);
@@ -190,8 +192,7 @@ bool ClapGui::setScale (double scale)
 {
     if (! std::isfinite (scale) || scale <= 0.0)
         return false;
-    onMessageThread ([&]
-    {
+    onMessageThread ([&] {
         hostScale = (float) scale;
         if (holder != nullptr)
             holder->setEditorScale (hostScale);
@@ -204,8 +205,7 @@ bool ClapGui::getSize (std::uint32_t* width, std::uint32_t* height)
     if (width == nullptr || height == nullptr)
         return false;
     bool known = false;
-    onMessageThread ([&]
-    {
+    onMessageThread ([&] {
         if (holder == nullptr)
             return;
         const auto size = holder->getSizeToContainEditor();
@@ -228,8 +228,7 @@ bool ClapGui::getResizeHints (clap_gui_resize_hints_t* hints)
     if (hints == nullptr)
         return false;
     bool known = false;
-    onMessageThread ([&]
-    {
+    onMessageThread ([&] {
         if (holder == nullptr)
             return;
         auto& editor = holder->getEditor();
@@ -258,8 +257,7 @@ bool ClapGui::adjustSize (std::uint32_t* width, std::uint32_t* height)
     if (width == nullptr || height == nullptr)
         return false;
     bool adjusted = false;
-    onMessageThread ([&]
-    {
+    onMessageThread ([&] {
         if (holder == nullptr || ! holder->getEditor().isResizable())
             return;
         const auto size = holder->constrain (toLogical (*width), toLogical (*height));
@@ -273,8 +271,7 @@ bool ClapGui::adjustSize (std::uint32_t* width, std::uint32_t* height)
 bool ClapGui::setSize (std::uint32_t width, std::uint32_t height)
 {
     bool applied = false;
-    onMessageThread ([&]
-    {
+    onMessageThread ([&] {
         if (holder == nullptr)
             return;
         const auto current = holder->getSizeToContainEditor();
@@ -298,11 +295,11 @@ bool ClapGui::setParent (const clap_window_t* window)
 {
     if (window == nullptr || window->api == nullptr || std::strcmp (window->api, nativeApi) != 0)
         return false;
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     void* nativeParent = window->win32;
-   #else
+#else
     void* nativeParent = (void*) (juce::pointer_sized_uint) window->x11;
-   #endif
+#endif
     if (nativeParent == nullptr)
         return false;
 
@@ -314,8 +311,7 @@ bool ClapGui::setParent (const clap_window_t* window)
 bool ClapGui::setVisible (bool shouldBeVisible)
 {
     bool done = false;
-    onMessageThread ([&]
-    {
+    onMessageThread ([&] {
         if (holder == nullptr)
             return;
         holder->setVisible (shouldBeVisible);
@@ -342,8 +338,7 @@ void ClapGui::sendPendingResize()
     const bool accepted = hostGui != nullptr && hostGui->request_resize != nullptr
                           && hostGui->request_resize (owner.getHost(), width, height);
 
-    onMessageThread ([&]
-    {
+    onMessageThread ([&] {
         if (holder == nullptr)
             return;
         if (accepted)
@@ -367,7 +362,14 @@ struct ClapGui::Thunks
     template <typename Result, typename Function>
     static Result guarded (Result fallback, Function&& function)
     {
-        try { return function(); } catch (...) { return fallback; }
+        try
+        {
+            return function();
+        }
+        catch (...)
+        {
+            return fallback;
+        }
     }
 
     static bool isApiSupported (const clap_plugin_t* p, const char* api, bool isFloating)
@@ -394,14 +396,20 @@ struct ClapGui::Thunks
         guarded (false, [&] { of (p).destroy(); return true; });
     }
 
-    static bool setScale (const clap_plugin_t* p, double scale) { return guarded (false, [&] { return of (p).setScale (scale); }); }
+    static bool setScale (const clap_plugin_t* p, double scale)
+    {
+        return guarded (false, [&] { return of (p).setScale (scale); });
+    }
 
     static bool getSize (const clap_plugin_t* p, std::uint32_t* w, std::uint32_t* h)
     {
         return guarded (false, [&] { return of (p).getSize (w, h); });
     }
 
-    static bool canResize (const clap_plugin_t* p) { return guarded (false, [&] { return of (p).canResize(); }); }
+    static bool canResize (const clap_plugin_t* p)
+    {
+        return guarded (false, [&] { return of (p).canResize(); });
+    }
 
     static bool getResizeHints (const clap_plugin_t* p, clap_gui_resize_hints_t* hints)
     {
@@ -425,12 +433,30 @@ struct ClapGui::Thunks
 
     static bool setTransient (const clap_plugin_t*, const clap_window_t*) { return false; }
     static void suggestTitle (const clap_plugin_t*, const char*) {}
-    static bool show (const clap_plugin_t* p) { return guarded (false, [&] { return of (p).setVisible (true); }); }
-    static bool hide (const clap_plugin_t* p) { return guarded (false, [&] { return of (p).setVisible (false); }); }
+    static bool show (const clap_plugin_t* p)
+    {
+        return guarded (false, [&] { return of (p).setVisible (true); });
+    }
+    static bool hide (const clap_plugin_t* p)
+    {
+        return guarded (false, [&] { return of (p).setVisible (false); });
+    }
 };
 
 const clap_plugin_gui_t ClapGui::extension = {
-    Thunks::isApiSupported, Thunks::getPreferredApi, Thunks::create,   Thunks::destroy,   Thunks::setScale,
-    Thunks::getSize,        Thunks::canResize,       Thunks::getResizeHints, Thunks::adjustSize, Thunks::setSize,
-    Thunks::setParent,      Thunks::setTransient,    Thunks::suggestTitle,   Thunks::show,       Thunks::hide,
+    Thunks::isApiSupported,
+    Thunks::getPreferredApi,
+    Thunks::create,
+    Thunks::destroy,
+    Thunks::setScale,
+    Thunks::getSize,
+    Thunks::canResize,
+    Thunks::getResizeHints,
+    Thunks::adjustSize,
+    Thunks::setSize,
+    Thunks::setParent,
+    Thunks::setTransient,
+    Thunks::suggestTitle,
+    Thunks::show,
+    Thunks::hide,
 };

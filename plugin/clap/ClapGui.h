@@ -49,10 +49,10 @@ private:
     void onMessageThread (const std::function<void()>& function);
 
     ClapPlugin& owner;
-    std::unique_ptr<EditorHolder> holder;  // message thread only
+    std::unique_ptr<EditorHolder> holder; // message thread only
     float hostScale = 1.0f;
     std::atomic<std::uint64_t> pendingSize { 0 };
-    int acceptedWidth = 0, acceptedHeight = 0;  // message thread only
+    int acceptedWidth = 0, acceptedHeight = 0; // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (ClapGui)
 };

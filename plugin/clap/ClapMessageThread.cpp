@@ -58,21 +58,21 @@ private:
 //==============================================================================
 ClapMessageThread::ClapMessageThread()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     dispatchThread = std::make_unique<DispatchThread>();
-   #else
+#else
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-   #endif
+#endif
 }
 
 ClapMessageThread::~ClapMessageThread()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     dispatchThread.reset();
     // The framework shuts down (its singletons, the display) right after this, on
     // the thread that runs this destructor; make that its message thread again.
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-   #endif
+#endif
 }
 
 bool ClapMessageThread::isThisTheMessageThread() const { return juce::MessageManager::existsAndIsCurrentThread(); }
@@ -85,7 +85,7 @@ void ClapMessageThread::callOnMessageThread (const std::function<void()>& functi
         return;
     }
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     struct Call : public juce::CallbackMessage
     {
         explicit Call (const std::function<void()>& f) : function (f) {}
@@ -121,7 +121,7 @@ void ClapMessageThread::callOnMessageThread (const std::function<void()>& functi
     call->done.wait (-1);
     if (call->error != nullptr)
         std::rethrow_exception (call->error);
-   #else
+#else
     function();
-   #endif
+#endif
 }

@@ -40,10 +40,10 @@ public:
 private:
     juce::ScopedJuceInitialiser_GUI frameworkInitialiser;
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     class DispatchThread;
     std::unique_ptr<DispatchThread> dispatchThread;
-   #endif
+#endif
 
     JUCE_DECLARE_NON_COPYABLE (ClapMessageThread)
 };

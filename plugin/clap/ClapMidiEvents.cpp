@@ -39,8 +39,7 @@ void addNoteEvent (const clap_event_note_t& note, std::uint16_t type, juce::Midi
             break;
 
         case CLAP_EVENT_NOTE_OFF:
-            forEachChannel (note.channel, [&] (int channel)
-            {
+            forEachChannel (note.channel, [&] (int channel) {
                 if (isValidKey (note.key))
                     midi.addEvent (juce::MidiMessage::noteOff (channel, note.key, ClapMidiEvents::noteOffVelocity (note.velocity)), position);
                 else if (note.key < 0)
@@ -50,8 +49,7 @@ void addNoteEvent (const clap_event_note_t& note, std::uint16_t type, juce::Midi
 
         case CLAP_EVENT_NOTE_CHOKE:
             // A choke cuts the sound rather than releasing the note.
-            forEachChannel (note.channel, [&] (int channel)
-            {
+            forEachChannel (note.channel, [&] (int channel) {
                 if (isValidKey (note.key))
                     midi.addEvent (juce::MidiMessage::noteOff (channel, note.key, (std::uint8_t) 0), position);
                 else if (note.key < 0)

@@ -235,19 +235,40 @@ struct ClapParams::Thunks
 
     static bool getInfo (const clap_plugin_t* plugin, std::uint32_t index, clap_param_info_t* info)
     {
-        try { return of (plugin).getInfo (index, info); } catch (...) { return false; }
+        try
+        {
+            return of (plugin).getInfo (index, info);
+        }
+        catch (...)
+        {
+            return false;
+        }
     }
 
     static bool getValue (const clap_plugin_t* plugin, clap_id id, double* value) { return of (plugin).getValue (id, value); }
 
     static bool valueToText (const clap_plugin_t* plugin, clap_id id, double value, char* display, std::uint32_t size)
     {
-        try { return of (plugin).valueToText (id, value, display, size); } catch (...) { return false; }
+        try
+        {
+            return of (plugin).valueToText (id, value, display, size);
+        }
+        catch (...)
+        {
+            return false;
+        }
     }
 
     static bool textToValue (const clap_plugin_t* plugin, clap_id id, const char* display, double* value)
     {
-        try { return of (plugin).textToValue (id, display, value); } catch (...) { return false; }
+        try
+        {
+            return of (plugin).textToValue (id, display, value);
+        }
+        catch (...)
+        {
+            return false;
+        }
     }
 
     static void flush (const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out)
@@ -257,5 +278,10 @@ struct ClapParams::Thunks
 };
 
 const clap_plugin_params_t ClapParams::extension = {
-    Thunks::count, Thunks::getInfo, Thunks::getValue, Thunks::valueToText, Thunks::textToValue, Thunks::flush,
+    Thunks::count,
+    Thunks::getInfo,
+    Thunks::getValue,
+    Thunks::valueToText,
+    Thunks::textToValue,
+    Thunks::flush,
 };

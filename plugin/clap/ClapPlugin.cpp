@@ -45,24 +45,48 @@ struct ClapPlugin::Thunks
 {
     static bool init (const clap_plugin_t* plugin)
     {
-        try { return from (plugin).init(); } catch (...) { return false; }
+        try
+        {
+            return from (plugin).init();
+        }
+        catch (...)
+        {
+            return false;
+        }
     }
 
     static void destroy (const clap_plugin_t* plugin)
     {
         auto* self = &from (plugin);
-        try { self->destroy(); } catch (...) {}
+        try
+        {
+            self->destroy();
+        }
+        catch (...)
+        {}
         delete self;
     }
 
     static bool activate (const clap_plugin_t* plugin, double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames)
     {
-        try { return from (plugin).activate (sampleRate, minFrames, maxFrames); } catch (...) { return false; }
+        try
+        {
+            return from (plugin).activate (sampleRate, minFrames, maxFrames);
+        }
+        catch (...)
+        {
+            return false;
+        }
     }
 
     static void deactivate (const clap_plugin_t* plugin)
     {
-        try { from (plugin).deactivate(); } catch (...) {}
+        try
+        {
+            from (plugin).deactivate();
+        }
+        catch (...)
+        {}
     }
 
     static bool startProcessing (const clap_plugin_t* plugin) { return from (plugin).startProcessing(); }
@@ -73,7 +97,12 @@ struct ClapPlugin::Thunks
 
     static void onMainThread (const clap_plugin_t* plugin)
     {
-        try { from (plugin).onMainThread(); } catch (...) {}
+        try
+        {
+            from (plugin).onMainThread();
+        }
+        catch (...)
+        {}
     }
 };
 
@@ -112,8 +141,7 @@ bool ClapPlugin::init()
     jassert (isOnMainThread());
 
     messageThread = std::make_unique<juce::SharedResourcePointer<ClapMessageThread>>();
-    getMessageThread().callOnMessageThread ([this]
-    {
+    getMessageThread().callOnMessageThread ([this] {
         // The plug-in's shared code makes the processor (declared by the framework).
         processor.reset (createPluginFilter());
         if (processor == nullptr)
@@ -143,8 +171,7 @@ void ClapPlugin::destroy()
 
     if (messageThread != nullptr)
     {
-        getMessageThread().callOnMessageThread ([this]
-        {
+        getMessageThread().callOnMessageThread ([this] {
             gui.reset();
             params.reset();
             if (processor != nullptr)
@@ -164,8 +191,7 @@ bool ClapPlugin::activate (double newSampleRate, std::uint32_t minFrames, std::u
         return false;
 
     const auto blockSize = juce::jmin (maxFrames, largestPreparedBlock);
-    getMessageThread().callOnMessageThread ([&]
-    {
+    getMessageThread().callOnMessageThread ([&] {
         processor->setRateAndBufferSizeDetails (newSampleRate, (int) blockSize);
         processor->prepareToPlay (newSampleRate, (int) blockSize);
         // Everything process() needs is allocated here, never on the audio thread.
@@ -227,14 +253,22 @@ const void* ClapPlugin::getExtension (const char* id) const
     if (id == nullptr || processor == nullptr)
         return nullptr;
 
-    if (std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &ClapParams::extension;
-    if (std::strcmp (id, CLAP_EXT_STATE) == 0) return &ClapState::extension;
-    if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS) == 0) return &ClapPorts::audioPorts;
-    if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS_CONFIG) == 0) return &ClapPorts::audioPortsConfig;
-    if (std::strcmp (id, CLAP_EXT_NOTE_PORTS) == 0) return &ClapPorts::notePorts;
-    if (std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &latencyExtension;
-    if (std::strcmp (id, CLAP_EXT_TAIL) == 0) return &tailExtension;
-    if (std::strcmp (id, CLAP_EXT_GUI) == 0 && processor->hasEditor()) return &ClapGui::extension;
+    if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
+        return &ClapParams::extension;
+    if (std::strcmp (id, CLAP_EXT_STATE) == 0)
+        return &ClapState::extension;
+    if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS) == 0)
+        return &ClapPorts::audioPorts;
+    if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS_CONFIG) == 0)
+        return &ClapPorts::audioPortsConfig;
+    if (std::strcmp (id, CLAP_EXT_NOTE_PORTS) == 0)
+        return &ClapPorts::notePorts;
+    if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)
+        return &latencyExtension;
+    if (std::strcmp (id, CLAP_EXT_TAIL) == 0)
+        return &tailExtension;
+    if (std::strcmp (id, CLAP_EXT_GUI) == 0 && processor->hasEditor())
+        return &ClapGui::extension;
     return nullptr;
 }
 

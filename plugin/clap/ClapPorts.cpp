@@ -8,7 +8,8 @@ namespace
 // field carries a text, empty where no named layout applies.
 const char* portTypeFor (std::uint32_t channelCount) noexcept
 {
-    return channelCount == 1 ? CLAP_PORT_MONO : channelCount == 2 ? CLAP_PORT_STEREO : "";
+    return channelCount == 1 ? CLAP_PORT_MONO : channelCount == 2 ? CLAP_PORT_STEREO
+                                                                  : "";
 }
 
 std::uint32_t audioPortCount (const clap_plugin_t* plugin, bool isInput)

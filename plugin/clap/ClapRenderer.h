@@ -29,8 +29,8 @@ private:
                      std::uint32_t start, std::uint32_t length) noexcept;
 
     juce::MidiBuffer midi;
-    juce::AudioBuffer<float> scratch;  // stands in for channels the host does not give
-    juce::AudioBuffer<float> part;     // refers to the host's buffers, never owns
+    juce::AudioBuffer<float> scratch; // stands in for channels the host does not give
+    juce::AudioBuffer<float> part;    // refers to the host's buffers, never owns
     std::vector<float*> channelPointers;
     int numChannels = 0;
     std::uint32_t maxFrames = 0;

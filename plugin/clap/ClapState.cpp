@@ -60,8 +60,7 @@ bool load (const clap_plugin_t* plugin, const clap_istream_t* stream)
         if (state.getDataSize() == 0)
             return false;
 
-        self.getMessageThread().callOnMessageThread ([&]
-        {
+        self.getMessageThread().callOnMessageThread ([&] {
             // The host loads the state; the values it brings are no news to the host.
             const ClapParams::ScopedNoEcho noEcho;
             self.getProcessor().setStateInformation (state.getData(), (int) state.getDataSize());

@@ -195,11 +195,10 @@ TEST_F (ClapGui, EditorChangesReachTheHostAsGestureAndValueEvents)
     // starts at (38, 82) of the 700 by 600 window.
     const double before = instance->getParamValue (0);
     const int knobX = 38 + 33, knobY = 82 + 33;
-    const auto send = [&] (int type, int y, unsigned int state)
-    {
+    const auto send = [&] (int type, int y, unsigned int state) {
         XEvent event {};
         event.type = type;
-        auto& b = event.xbutton;  // press, release and motion share this layout's first fields
+        auto& b = event.xbutton; // press, release and motion share this layout's first fields
         if (type == MotionNotify)
         {
             event.xmotion.display = display;
@@ -223,7 +222,8 @@ TEST_F (ClapGui, EditorChangesReachTheHostAsGestureAndValueEvents)
             b.same_screen = True;
             b.time = CurrentTime;
         }
-        const long mask = type == ButtonPress ? ButtonPressMask : type == ButtonRelease ? ButtonReleaseMask : PointerMotionMask | ButtonMotionMask;
+        const long mask = type == ButtonPress ? ButtonPressMask : type == ButtonRelease ? ButtonReleaseMask
+                                                                                        : PointerMotionMask | ButtonMotionMask;
         XSendEvent (display, child, False, mask, &event);
         XFlush (display);
         std::this_thread::sleep_for (std::chrono::milliseconds (30));

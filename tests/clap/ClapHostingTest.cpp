@@ -176,7 +176,12 @@ TEST_F (ClapHosting, HostChoosesBetweenStereoAndMonoOutputWhileInactive)
     ASSERT_NE (configs, nullptr);
     ASSERT_EQ (configs->count (plugin), 2u);
 
-    const struct { const char* name; std::uint32_t channels; const char* portType; } expected[] = {
+    const struct
+    {
+        const char* name;
+        std::uint32_t channels;
+        const char* portType;
+    } expected[] = {
         { "Stereo", 2, CLAP_PORT_STEREO },
         { "Mono", 1, CLAP_PORT_MONO },
     };
@@ -323,12 +328,12 @@ TEST_F (ClapHosting, RendersFiniteAudioFromClapNotesAndMidi)
 
     InputEvents in;
     OutputEvents out;
-    in.noteOn (0, 48, 0.5);        // short section, CLAP note
-    in.midi (300, 0x90, 72, 100);  // long section, MIDI
-    in.noteOn (301, 50, 0.001);    // rounds to MIDI velocity 0, must stay a note-on
+    in.noteOn (0, 48, 0.5);       // short section, CLAP note
+    in.midi (300, 0x90, 72, 100); // long section, MIDI
+    in.noteOn (301, 50, 0.001);   // rounds to MIDI velocity 0, must stay a note-on
 
     float peak = 0.0f, firstBlockPeak = 0.0f;
-    for (int block = 0; block < 94; ++block)  // about a second
+    for (int block = 0; block < 94; ++block) // about a second
     {
         ASSERT_NE (instance->process (maxFrames, in, out), CLAP_PROCESS_ERROR);
         const float blockPeak = peakOf (instance->getOutput());
@@ -389,7 +394,7 @@ TEST_F (ClapHosting, ParameterEventInsideABlockReachesTheParameter)
     OutputEvents out;
     in.noteOn (0, 48, 1.0);
     in.paramValue (100, reverbWet, 0.65);
-    in.midi (200, 0x90, 72, 90);  // after the change: rendered in the block's second part
+    in.midi (200, 0x90, 72, 90); // after the change: rendered in the block's second part
     in.paramValue (400, masterGain, 0.5);
     ASSERT_NE (instance->process (maxFrames, in, out), CLAP_PROCESS_ERROR);
     ASSERT_TRUE (std::isfinite (peakOf (instance->getOutput())));
@@ -455,7 +460,12 @@ TEST_F (ClapHosting, FlushWhileInactiveSetsValues)
 TEST_F (ClapHosting, StateRoundTripsInChunksIntoASecondInstance)
 {
     const std::vector<std::pair<clap_id, double>> changes = {
-        { 0, 0.25 }, { 12, 0.8 }, { 20, 0.125 }, { 27, 0.6 }, { 30, 0.4 }, { 34, 0.33 },
+        { 0, 0.25 },
+        { 12, 0.8 },
+        { 20, 0.125 },
+        { 27, 0.6 },
+        { 30, 0.4 },
+        { 34, 0.33 },
     };
     flushValues (*instance, changes);
 
@@ -491,11 +501,24 @@ TEST_F (ClapHosting, StateCarriesEffectOrderPlaySettingsAndPresetPath)
         const char* value;
     };
     const Setting settings[] = {
-        { "Module0", "2" },  { "Module1", "0" },   { "Module2", "3" },   { "Module3", "1" },
-        { "Tuned", "1" },    { "Velocity", "1" },  { "Dynamic", "2" },   { "OneShot", "0" },
-        { "Mono", "0" },     { "NoteShort", "36" }, { "NoteLong", "84" }, { "NoteSplit", "66" },
-        { "Loop", "1" },     { "Loop2", "1" },     { "Env1Lin", "0" },   { "Env2Lin", "0" },
-        { "Preset", "/tmp/vemo presets/Dark & \"Open\".qxp" }, { "ParameterLock", "Reverb Size|Master Gain" },
+        { "Module0", "2" },
+        { "Module1", "0" },
+        { "Module2", "3" },
+        { "Module3", "1" },
+        { "Tuned", "1" },
+        { "Velocity", "1" },
+        { "Dynamic", "2" },
+        { "OneShot", "0" },
+        { "Mono", "0" },
+        { "NoteShort", "36" },
+        { "NoteLong", "84" },
+        { "NoteSplit", "66" },
+        { "Loop", "1" },
+        { "Loop2", "1" },
+        { "Env1Lin", "0" },
+        { "Env2Lin", "0" },
+        { "Preset", "/tmp/vemo presets/Dark & \"Open\".qxp" },
+        { "ParameterLock", "Reverb Size|Master Gain" },
     };
     const std::pair<clap_id, const char*> values[] = { { 0, "0.25" }, { 12, "0.8" }, { 27, "0.6" }, { 30, "0.4" }, { 34, "0.33" } };
 

@@ -34,8 +34,7 @@ TEST (ClapParamQueue, ManyProducersOneConsumerLoseNothing)
     ClapParamQueue<ClapParamChange, 256> queue;
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p)
-        threads.emplace_back ([&queue, p]
-        {
+        threads.emplace_back ([&queue, p] {
             for (int i = 0; i < perProducer; ++i)
                 while (! queue.push ({ ClapParamChange::Kind::value, (std::uint32_t) p, (double) i }))
                     std::this_thread::yield();

@@ -87,8 +87,7 @@ void Host::markAudioThread (bool isAudio) noexcept { audioThreadMark = isAudio; 
 const void* Host::getExtension (const clap_host_t*, const char* id)
 {
     static const clap_host_params_t params = {
-        [] (const clap_host_t* h, clap_param_rescan_flags flags)
-        {
+        [] (const clap_host_t* h, clap_param_rescan_flags flags) {
             auto& self = from (h);
             if (! self.isMainThread())
                 ++self.threadViolations;
@@ -98,8 +97,7 @@ const void* Host::getExtension (const clap_host_t*, const char* id)
                 ++self.otherRescans;
         },
         [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
-        [] (const clap_host_t* h)
-        {
+        [] (const clap_host_t* h) {
             auto& self = from (h);
             // Never from the audio thread: the plug-in is inside process() or flush().
             if (isAudioThread())
@@ -114,8 +112,7 @@ const void* Host::getExtension (const clap_host_t*, const char* id)
         [] (const clap_host_t*) { return isAudioThread(); },
     };
     static const clap_host_log_t log = {
-        [] (const clap_host_t* h, clap_log_severity, const char* message)
-        {
+        [] (const clap_host_t* h, clap_log_severity, const char* message) {
             auto& self = from (h);
             std::lock_guard<std::mutex> lock (self.logLock);
             self.logMessages.emplace_back (message != nullptr ? message : "");
@@ -131,12 +128,18 @@ const void* Host::getExtension (const clap_host_t*, const char* id)
 
     if (id == nullptr)
         return nullptr;
-    if (std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &params;
-    if (std::strcmp (id, CLAP_EXT_STATE) == 0) return &state;
-    if (std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &latency;
-    if (std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0) return &threadCheck;
-    if (std::strcmp (id, CLAP_EXT_LOG) == 0) return &log;
-    if (std::strcmp (id, CLAP_EXT_GUI) == 0) return &gui;
+    if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
+        return &params;
+    if (std::strcmp (id, CLAP_EXT_STATE) == 0)
+        return &state;
+    if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)
+        return &latency;
+    if (std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)
+        return &threadCheck;
+    if (std::strcmp (id, CLAP_EXT_LOG) == 0)
+        return &log;
+    if (std::strcmp (id, CLAP_EXT_GUI) == 0)
+        return &gui;
     return nullptr;
 }
 
@@ -145,8 +148,7 @@ InputEvents::InputEvents()
 {
     list.ctx = this;
     list.size = [] (const clap_input_events_t* l) { return static_cast<const InputEvents*> (l->ctx)->size(); };
-    list.get = [] (const clap_input_events_t* l, std::uint32_t index) -> const clap_event_header_t*
-    {
+    list.get = [] (const clap_input_events_t* l, std::uint32_t index) -> const clap_event_header_t* {
         const auto& stored = static_cast<const InputEvents*> (l->ctx)->events;
         return index < stored.size() ? reinterpret_cast<const clap_event_header_t*> (stored[index].data()) : nullptr;
     };
@@ -212,8 +214,7 @@ void InputEvents::paramValue (std::uint32_t time, clap_id id, double value)
 OutputEvents::OutputEvents()
 {
     list.ctx = this;
-    list.try_push = [] (const clap_output_events_t* l, const clap_event_header_t* event)
-    {
+    list.try_push = [] (const clap_output_events_t* l, const clap_event_header_t* event) {
         if (event == nullptr || event->size < sizeof (clap_event_header_t))
             return false;
         auto& self = *static_cast<OutputEvents*> (l->ctx);
@@ -227,8 +228,7 @@ OutputEvents::OutputEvents()
 ChunkedOutputStream::ChunkedOutputStream (std::size_t chunk) : maxChunk (chunk)
 {
     stream.ctx = this;
-    stream.write = [] (const clap_ostream_t* s, const void* buffer, std::uint64_t size) -> std::int64_t
-    {
+    stream.write = [] (const clap_ostream_t* s, const void* buffer, std::uint64_t size) -> std::int64_t {
         auto& self = *static_cast<ChunkedOutputStream*> (s->ctx);
         ++self.writeCalls;
         const auto n = (std::size_t) std::min<std::uint64_t> (size, self.maxChunk);
@@ -242,8 +242,7 @@ ChunkedInputStream::ChunkedInputStream (std::vector<std::uint8_t> bytes, std::si
     : data (std::move (bytes)), maxChunk (chunk)
 {
     stream.ctx = this;
-    stream.read = [] (const clap_istream_t* s, void* buffer, std::uint64_t size) -> std::int64_t
-    {
+    stream.read = [] (const clap_istream_t* s, void* buffer, std::uint64_t size) -> std::int64_t {
         auto& self = *static_cast<ChunkedInputStream*> (s->ctx);
         ++self.readCalls;
         if (self.endless)
@@ -318,8 +317,7 @@ void Instance::deactivate()
 
 void Instance::onAudioThread (const std::function<void()>& function)
 {
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         Host::markAudioThread (true);
         function();
     });
@@ -438,13 +436,13 @@ std::optional<std::string> attributeOf (const std::string& xml, const std::strin
     const std::size_t start = xml.find ('<', from);
     if (start == std::string::npos)
         return std::nullopt;
-    const std::size_t end = xml.find ('>', start);  // no '>' is left unescaped in a value
+    const std::size_t end = xml.find ('>', start); // no '>' is left unescaped in a value
 
     for (std::size_t at = xml.find (name + "=\"", start); at != std::string::npos && at < end;
          at = xml.find (name + "=\"", at + 1))
     {
         if (! std::isspace ((unsigned char) xml[at - 1]))
-            continue;  // the end of a longer name
+            continue; // the end of a longer name
         const std::size_t valueStart = at + name.size() + 2;
         const std::size_t valueEnd = xml.find ('"', valueStart);
         if (valueEnd == std::string::npos)
@@ -459,7 +457,11 @@ std::optional<std::string> attributeOf (const std::string& xml, const std::strin
                 continue;
             }
             static const std::pair<const char*, char> entities[] = {
-                { "&amp;", '&' }, { "&quot;", '"' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&apos;", '\'' },
+                { "&amp;", '&' },
+                { "&quot;", '"' },
+                { "&lt;", '<' },
+                { "&gt;", '>' },
+                { "&apos;", '\'' },
             };
             bool known = false;
             for (const auto& [entity, character] : entities)

@@ -155,7 +155,7 @@ public:
     const clap_istream_t* get() const noexcept { return &stream; }
 
     int readCalls = 0;
-    bool endless = false;  // never reports the end: the plug-in must stop on its own
+    bool endless = false; // never reports the end: the plug-in must stop on its own
 
 private:
     clap_istream_t stream {};

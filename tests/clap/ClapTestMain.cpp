@@ -14,7 +14,7 @@
 #include "OfflineTestHome.h"
 
 #ifndef _WIN32
- #include <unistd.h>
+# include <unistd.h>
 #endif
 
 int main (int argc, char** argv)

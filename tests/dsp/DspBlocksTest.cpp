@@ -180,9 +180,12 @@ TEST (AdsrEnvelope, SideBySideBlocksMatchSingleSteps)
         float attack, decay, sustain, release, ratio;
     };
     const Shape shapes[] = {
-        { 48.0f, 1000.0f, 0.0f, 2880.0f, 100.0f }, { 48.0f, 5280.0f, 0.0f, 2880.0f, 0.01f },
-        { 0.0f, 7.0f, 0.4f, 13.0f, 0.3f },         { 3.0f, 0.0f, 0.6f, 0.0f, 100.0f },
-        { 200.0f, 300.0f, 0.2f, 64.0f, 0.01f },    { 9000.0f, 10.0f, 0.5f, 10.0f, 100.0f },
+        { 48.0f, 1000.0f, 0.0f, 2880.0f, 100.0f },
+        { 48.0f, 5280.0f, 0.0f, 2880.0f, 0.01f },
+        { 0.0f, 7.0f, 0.4f, 13.0f, 0.3f },
+        { 3.0f, 0.0f, 0.6f, 0.0f, 100.0f },
+        { 200.0f, 300.0f, 0.2f, 64.0f, 0.01f },
+        { 9000.0f, 10.0f, 0.5f, 10.0f, 100.0f },
         { 1.0f, 1.0f, 1.0f, 1.0f, 0.01f },
     };
     constexpr int count = (int) std::size (shapes);
@@ -938,8 +941,8 @@ INSTANTIATE_TEST_SUITE_P (RatesAndPhases,
                                            LfoRangeCase { 5000.0f, 0.0f },
                                            LfoRangeCase { 1.0f, 1024.0f },
                                            LfoRangeCase { 1.0f, 2048.0f },
-                                           LfoRangeCase { 44100.0f, 0.0f },  // a whole table per sample
-                                           LfoRangeCase { 88200.0f, 0.0f },  // two whole tables per sample
+                                           LfoRangeCase { 44100.0f, 0.0f }, // a whole table per sample
+                                           LfoRangeCase { 88200.0f, 0.0f }, // two whole tables per sample
                                            LfoRangeCase { 1.0e6f, 0.0f },
                                            LfoRangeCase { 1.0f, -1.0f },
                                            LfoRangeCase { 1.0f, 1.0e9f }));

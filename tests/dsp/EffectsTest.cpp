@@ -904,7 +904,7 @@ TEST_P (ReverbSizeTest, TankLengthsFollowTheSize)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, ReverbSizeTest,
-                          ::testing::Values (SizeCase { 44100.0f, 0.0f, 330, 44 },    // 5 % of full size
+                          ::testing::Values (SizeCase { 44100.0f, 0.0f, 330, 44 }, // 5 % of full size
                                              SizeCase { 44100.0f, 0.5f, 3472, 463 },
                                              SizeCase { 44100.0f, 1.0f, 6615, 882 },
                                              SizeCase { 48000.0f, 1.0f, 7200, 960 },

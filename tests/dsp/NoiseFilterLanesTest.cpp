@@ -92,8 +92,7 @@ TEST (NoiseFilterLanes, EveryLaneMatchesTheScalarFiltersExactly)
                     group->gain[n][lane] = gain;
                     group->active[n][lane] = active ? -1 : 0;
                     if (active)
-                        expected[(size_t) (n * lanesUsed + lane)] = gain * (float) lowPasses[(size_t) lane].processSample (
-                                                                               highPasses[(size_t) lane].processSample (x));
+                        expected[(size_t) (n * lanesUsed + lane)] = gain * (float) lowPasses[(size_t) lane].processSample (highPasses[(size_t) lane].processSample (x));
                 }
 
             kernel.run (*group, numSamples);

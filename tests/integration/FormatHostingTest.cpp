@@ -88,20 +88,39 @@ TEST_P (FormatHosting, WholeStateRoundTripsIntoASecondInstanceWithItsSamples)
     const auto high = writeSample ("high.wav", 1200.0);
 
     const std::pair<const char*, float> changes[] = {
-        { "Noise Grain", 0.25f }, { "Decay Long", 0.8f }, { "Filter Frequency", 0.125f },
-        { "Reverb Wet", 0.6f },   { "Master Gain", 0.4f }, { "Sample Start 2", 0.33f },
+        { "Noise Grain", 0.25f },
+        { "Decay Long", 0.8f },
+        { "Filter Frequency", 0.125f },
+        { "Reverb Wet", 0.6f },
+        { "Master Gain", 0.4f },
+        { "Sample Start 2", 0.33f },
     };
     for (const auto& [name, value] : changes)
         ASSERT_TRUE (host.setParameter (name, value));
     // Every setting besides the parameters, each away from its default; the effect
     // order is a whole permutation that moves every effect.
     const std::pair<const char*, juce::String> settings[] = {
-        { "WaveFile", low.getFullPathName() }, { "WaveFile2", high.getFullPathName() }, { "SampleSelected", "0" },
-        { "Module0", "2" },   { "Module1", "0" },    { "Module2", "3" },    { "Module3", "1" },
-        { "Tuned", "1" },     { "Velocity", "1" },   { "Dynamic", "2" },    { "OneShot", "0" },
-        { "Mono", "0" },      { "NoteShort", "36" }, { "NoteLong", "84" },  { "NoteSplit", "64" },
-        { "Loop", "1" },      { "Loop2", "1" },      { "Env1Lin", "0" },    { "Env2Lin", "0" },
-        { "Preset", "/somewhere/Mine & Yours.qxp" }, { "ParameterLock", "Filter Frequency|Reverb Size" },
+        { "WaveFile", low.getFullPathName() },
+        { "WaveFile2", high.getFullPathName() },
+        { "SampleSelected", "0" },
+        { "Module0", "2" },
+        { "Module1", "0" },
+        { "Module2", "3" },
+        { "Module3", "1" },
+        { "Tuned", "1" },
+        { "Velocity", "1" },
+        { "Dynamic", "2" },
+        { "OneShot", "0" },
+        { "Mono", "0" },
+        { "NoteShort", "36" },
+        { "NoteLong", "84" },
+        { "NoteSplit", "64" },
+        { "Loop", "1" },
+        { "Loop2", "1" },
+        { "Env1Lin", "0" },
+        { "Env2Lin", "0" },
+        { "Preset", "/somewhere/Mine & Yours.qxp" },
+        { "ParameterLock", "Filter Frequency|Reverb Size" },
     };
     const auto fresh = elementOf (host);
     ASSERT_NE (fresh, nullptr);
@@ -186,12 +205,16 @@ TEST_P (FormatHosting, InitPresetInThePresetsFolderSetsTheDefaultsTheHostSees)
     } removeAfterwards { init };
 
     const std::pair<const char*, float> initValues[] = {
-        { "Noise Grain", 0.3f }, { "Decay Short", 0.45f }, { "Filter Frequency", 0.25f }, { "Reverb Wet", 0.6f },
-        { "Master Gain", 0.5f }, { "Sample Start 2", 0.2f },
+        { "Noise Grain", 0.3f },
+        { "Decay Short", 0.45f },
+        { "Filter Frequency", 0.25f },
+        { "Reverb Wet", 0.6f },
+        { "Master Gain", 0.5f },
+        { "Sample Start 2", 0.2f },
     };
     for (const auto& [name, value] : initValues)
         ASSERT_TRUE (host.setParameter (name, value));
-    ASSERT_TRUE (host.setParameter ("Bypass", 1.0f));  // a preset never carries bypass
+    ASSERT_TRUE (host.setParameter ("Bypass", 1.0f)); // a preset never carries bypass
     editState (host, [] (juce::XmlElement& e) {
         for (int slot = 0; slot < 4; ++slot)
             e.setAttribute ("Module" + juce::String (slot), 3 - slot);

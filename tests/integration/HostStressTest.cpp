@@ -13,11 +13,11 @@ namespace
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitized = true;
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+# if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool sanitized = true;
- #else
+# else
 constexpr bool sanitized = false;
- #endif
+# endif
 #else
 constexpr bool sanitized = false;
 #endif

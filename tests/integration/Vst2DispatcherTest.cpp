@@ -57,8 +57,17 @@ struct RawEvents
 
 enum Opcode
 {
-    open = 0, close = 1, setSampleRate = 10, setBlockSize = 11, mainsChanged = 12, processEvents = 25,
-    canDo = 51, setBypass = 44, getTailSize = 52, getNumMidiInputChannels = 78, getNumMidiOutputChannels = 79,
+    open = 0,
+    close = 1,
+    setSampleRate = 10,
+    setBlockSize = 11,
+    mainsChanged = 12,
+    processEvents = 25,
+    canDo = 51,
+    setBypass = 44,
+    getTailSize = 52,
+    getNumMidiInputChannels = 78,
+    getNumMidiOutputChannels = 79,
 };
 constexpr int hostVersion = 1;
 constexpr int lastHostOpcode = 49; // the highest host opcode of the interface

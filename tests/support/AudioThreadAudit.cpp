@@ -10,14 +10,14 @@
 // ThreadSanitizer brings operator new and delete of its own; in that build only the C
 // allocation functions and lock waits are counted.
 #if defined(__SANITIZE_THREAD__)
- #define VEMO_AUDIT_ALLOCATIONS 0
+# define VEMO_AUDIT_ALLOCATIONS 0
 #elif defined(__has_feature)
- #if __has_feature(thread_sanitizer)
-  #define VEMO_AUDIT_ALLOCATIONS 0
- #endif
+# if __has_feature(thread_sanitizer)
+#  define VEMO_AUDIT_ALLOCATIONS 0
+# endif
 #endif
 #ifndef VEMO_AUDIT_ALLOCATIONS
- #define VEMO_AUDIT_ALLOCATIONS 1
+# define VEMO_AUDIT_ALLOCATIONS 1
 #endif
 
 namespace
@@ -57,49 +57,49 @@ void countFree (const void* p) noexcept
 // give back memory either (a large block goes back to the system, and that is slow).
 extern "C"
 {
-void* __real_malloc (std::size_t size);
-void* __real_calloc (std::size_t count, std::size_t size);
-void* __real_realloc (void* p, std::size_t size);
-int __real_posix_memalign (void** p, std::size_t alignment, std::size_t size);
-void* __real_aligned_alloc (std::size_t alignment, std::size_t size);
-void __real_free (void* p);
+    void* __real_malloc (std::size_t size);
+    void* __real_calloc (std::size_t count, std::size_t size);
+    void* __real_realloc (void* p, std::size_t size);
+    int __real_posix_memalign (void** p, std::size_t alignment, std::size_t size);
+    void* __real_aligned_alloc (std::size_t alignment, std::size_t size);
+    void __real_free (void* p);
 
-void __wrap_free (void* p)
-{
-    countFree (p);
-    __real_free (p);
-}
+    void __wrap_free (void* p)
+    {
+        countFree (p);
+        __real_free (p);
+    }
 
-void* __wrap_malloc (std::size_t size)
-{
-    count();
-    return __real_malloc (size);
-}
+    void* __wrap_malloc (std::size_t size)
+    {
+        count();
+        return __real_malloc (size);
+    }
 
-void* __wrap_calloc (std::size_t n, std::size_t size)
-{
-    count();
-    return __real_calloc (n, size);
-}
+    void* __wrap_calloc (std::size_t n, std::size_t size)
+    {
+        count();
+        return __real_calloc (n, size);
+    }
 
-// Even a shrinking realloc goes into the allocator and may move the block.
-void* __wrap_realloc (void* p, std::size_t size)
-{
-    count();
-    return __real_realloc (p, size);
-}
+    // Even a shrinking realloc goes into the allocator and may move the block.
+    void* __wrap_realloc (void* p, std::size_t size)
+    {
+        count();
+        return __real_realloc (p, size);
+    }
 
-int __wrap_posix_memalign (void** p, std::size_t alignment, std::size_t size)
-{
-    count();
-    return __real_posix_memalign (p, alignment, size);
-}
+    int __wrap_posix_memalign (void** p, std::size_t alignment, std::size_t size)
+    {
+        count();
+        return __real_posix_memalign (p, alignment, size);
+    }
 
-void* __wrap_aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    count();
-    return __real_aligned_alloc (alignment, size);
-}
+    void* __wrap_aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        count();
+        return __real_aligned_alloc (alignment, size);
+    }
 }
 
 namespace
@@ -122,18 +122,33 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-
-
 #if VEMO_AUDIT_ALLOCATIONS
-void* operator new (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
 void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #ifndef VEMO_CONTACT_SHEET_DIR
-#error "VEMO_CONTACT_SHEET_DIR must name the folder of the contact sheet"
+# error "VEMO_CONTACT_SHEET_DIR must name the folder of the contact sheet"
 #endif
 
 namespace vemo::test

@@ -15,11 +15,11 @@ constexpr bool builtWithSanitizer()
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return true;
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+# if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     return true;
- #else
+# else
     return false;
- #endif
+# endif
 #else
     return false;
 #endif

@@ -10,7 +10,7 @@ namespace ExpectedParameters
 struct Parameter
 {
     const char* name;
-    float defaultValue;     // normalised 0..1
+    float defaultValue; // normalised 0..1
     const char* defaultText;
 };
 
@@ -66,15 +66,15 @@ struct TextSample
 };
 
 inline constexpr TextSample textSamples[] = {
-    { 17, 0.5f, "6.00kHz", 0.001f },   // RingMod Freq
+    { 17, 0.5f, "6.00kHz", 0.001f }, // RingMod Freq
     { 17, 1.0f, "18.00kHz", 0.001f },
-    { 20, 0.5f, "5.48kHz", 0.001f },   // Filter Frequency
-    { 4, 0.75f, "+12.0st", 0.002f },   // Sample Pitch
+    { 20, 0.5f, "5.48kHz", 0.001f }, // Filter Frequency
+    { 4, 0.75f, "+12.0st", 0.002f }, // Sample Pitch
     { 4, 0.25f, "-12.0st", 0.002f },
-    { 26, 0.5f, "50%", 0.01f },        // Reverb Size
-    { 31, 1.0f, "on", 0.0f },          // Bypass
-    { 7, 1.0f, "post", 0.0f },         // Sample Post Filter
-    { 23, 0.0f, "1bit", 0.07f },       // Crusher Bit
+    { 26, 0.5f, "50%", 0.01f },  // Reverb Size
+    { 31, 1.0f, "on", 0.0f },    // Bypass
+    { 7, 1.0f, "post", 0.0f },   // Sample Post Filter
+    { 23, 0.0f, "1bit", 0.07f }, // Crusher Bit
 };
 
 // Normalised values every text must survive: shown, read back and shown again, the

@@ -36,7 +36,7 @@ inline juce::Colour at (const juce::Image& image, int x, int y)
 inline bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs (a.getAlpha() - b.getAlpha()) <= tolerance && std::abs (a.getRed() - b.getRed()) <= tolerance
-        && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+           && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 // Pixels whose alpha is above the threshold, inside the area (the whole picture if empty).

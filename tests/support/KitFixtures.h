@@ -92,12 +92,22 @@ inline void chooseWithKeys (std::initializer_list<int> keyCodes)
 template <class Widget, class Choose>
 void expectLockChoices (Widget& widget, Choose&& choose, MessageLog& log)
 {
-    struct Case { int itemId; bool lockedBefore; bool lockedAfter; const char* message; };
+    struct Case
+    {
+        int itemId;
+        bool lockedBefore;
+        bool lockedAfter;
+        const char* message;
+    };
     const Case cases[] = {
-        { 1, false, true, "LockParameterUpdate" }, { 2, true, false, "LockParameterUpdate" },
-        { 3, false, false, "LockParameterAll" },   { 4, true, true, "unLockParameterAll" },
-        { 3, true, true, "LockParameterAll" },     { 0, true, true, nullptr },
-        { 6, true, true, nullptr },                { 8, false, false, nullptr },
+        { 1, false, true, "LockParameterUpdate" },
+        { 2, true, false, "LockParameterUpdate" },
+        { 3, false, false, "LockParameterAll" },
+        { 4, true, true, "unLockParameterAll" },
+        { 3, true, true, "LockParameterAll" },
+        { 0, true, true, nullptr },
+        { 6, true, true, nullptr },
+        { 8, false, false, nullptr },
     };
     for (const auto& c : cases)
     {

@@ -184,8 +184,11 @@ void paintPanels (juce::Graphics& g)
     indicator.setSize (1, 60);
 
     const std::pair<juce::Component*, juce::Point<int>> placed[] = {
-        { &box, { 4, 4 } }, { &recoloured, { 130, 4 } }, { &top, { 256, 4 } },
-        { &separator, { 384, 4 } }, { &indicator, { 392, 4 } },
+        { &box, { 4, 4 } },
+        { &recoloured, { 130, 4 } },
+        { &top, { 256, 4 } },
+        { &separator, { 384, 4 } },
+        { &indicator, { 392, 4 } },
     };
     for (const auto& [component, at] : placed)
     {

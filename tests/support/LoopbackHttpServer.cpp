@@ -74,7 +74,7 @@ bool LoopbackHttpServer::waitForConnections (int count, int timeoutMs) const
 juce::String LoopbackHttpServer::response (int status, const juce::String& body, const juce::String& extraHeaders)
 {
     return "HTTP/1.1 " + juce::String (status) + " Status\r\nContent-Type: text/xml\r\nContent-Length: "
-         + juce::String ((int) body.getNumBytesAsUTF8()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
+           + juce::String ((int) body.getNumBytesAsUTF8()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
 }
 
 LoopbackHttpServer::Behaviour LoopbackHttpServer::replyWith (const juce::String& body, int status)

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #ifndef VEMO_REFERENCES_DIR
-#error "VEMO_REFERENCES_DIR must name the folder of the reference pictures"
+# error "VEMO_REFERENCES_DIR must name the folder of the reference pictures"
 #endif
 #ifndef VEMO_PICTURE_FAILURES_DIR
-#error "VEMO_PICTURE_FAILURES_DIR must name the folder for failed comparisons"
+# error "VEMO_PICTURE_FAILURES_DIR must name the folder for failed comparisons"
 #endif
 
 namespace vemo::test

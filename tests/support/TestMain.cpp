@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#if ! defined (_WIN32)
- #include <dlfcn.h>
+#if ! defined(_WIN32)
+# include <dlfcn.h>
 #endif
 
 #include "LoopbackHttpServer.h"
@@ -18,7 +18,7 @@
 int main (int argc, char** argv)
 {
     TestHome::install();
-#if ! defined (_WIN32)
+#if ! defined(_WIN32)
     // The framework loads libcurl for the notification tests and unloads it at exit;
     // kept mapped, what it leaves allocated at exit is named in the leak checker's
     // report (and suppressed there as a system library's) instead of unknown.

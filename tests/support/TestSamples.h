@@ -29,11 +29,11 @@ struct RawAiff
     juce::uint16 bits = 16;
     // Written as an 80-bit extended number; infinity and NaN get the exponent of all ones.
     double sampleRate = 44100.0;
-    bool withSoundData = true; // the SSND chunk
-    juce::uint32 dataOffset = 0; // the SSND chunk's offset field (no bytes are written for it)
+    bool withSoundData = true;               // the SSND chunk
+    juce::uint32 dataOffset = 0;             // the SSND chunk's offset field (no bytes are written for it)
     std::int64_t claimedSoundDataBytes = -1; // the SSND chunk's size field; below 0, the true size
-    int dataBytes = 2000; // bytes of sound written
-    int keepBytes = -1; // the file is cut after this many bytes; below 0, kept whole
+    int dataBytes = 2000;                    // bytes of sound written
+    int keepBytes = -1;                      // the file is cut after this many bytes; below 0, kept whole
 };
 
 void writeRawAiff (const juce::File& file, const RawAiff& fields);

@@ -101,24 +101,24 @@ std::vector<AllocationCase> allocationCases()
     return {
         { "operator new", true, [] { void* p = ::operator new (16); keep (p); ::operator delete (p); } },
         { "aligned operator new", true, [] {
-              void* p = ::operator new (64, std::align_val_t { 64 });
-              keep (p);
-              ::operator delete (p, std::align_val_t { 64 });
-          } },
+             void* p = ::operator new (64, std::align_val_t { 64 });
+             keep (p);
+             ::operator delete (p, std::align_val_t { 64 });
+         } },
         { "malloc", false, [] { void* p = std::malloc (16); keep (p); std::free (p); } },
         { "calloc", false, [] { void* p = std::calloc (4, 16); keep (p); std::free (p); } },
         { "realloc", false, [] { void* p = std::realloc (nullptr, 16); keep (p); std::free (p); } },
         { "posix_memalign", false, [] {
-              void* p = nullptr;
-              if (posix_memalign (&p, 64, 64) == 0)
-                  keep (p);
-              std::free (p);
-          } },
+             void* p = nullptr;
+             if (posix_memalign (&p, 64, 64) == 0)
+                 keep (p);
+             std::free (p);
+         } },
         { "aligned_alloc", false, [] { void* p = aligned_alloc (64, 64); keep (p); std::free (p); } },
         { "HeapBlock", false, [] {
-              juce::HeapBlock<float> block (512);
-              keep (block.get());
-          } },
+             juce::HeapBlock<float> block (512);
+             keep (block.get());
+         } },
     };
 }
 } // namespace

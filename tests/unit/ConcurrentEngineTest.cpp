@@ -54,7 +54,6 @@ TEST (ConcurrentEngine, AutomationStateAndSampleTrafficWhileRendering)
     const auto sample = folder.getChildFile ("s.wav");
     ASSERT_TRUE (TestSamples::write (sample, 2, 44100.0, 8000, TestSamples::sine (700.0, 44100.0)));
 
-
     auto pOwner = std::make_unique<VemoProcessor>();
 
     auto& p = *pOwner;

@@ -7,7 +7,6 @@
 #include "editor/SampleDisplayName.h"
 #include "TestSamples.h"
 
-
 TEST (DesktopLauncher, AFolderNameWithShellCharactersIsPassedAsOneArgument)
 {
     FakeOpener opener;

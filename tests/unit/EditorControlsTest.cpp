@@ -350,7 +350,7 @@ TEST_F (EditorControls, WithTheLeftHandedSettingTheMouseButtonsSwapEverywhere)
 TEST_F (EditorControls, BypassFromTheHostOrAStateShowsOnTheTopBarWithinOnePoll)
 {
     // The top bar's switch, found as a user's screen reader finds it: by its title.
-    std::function<juce::Button* (juce::Component&)> findBypass = [&] (juce::Component& parent) -> juce::Button* {
+    std::function<juce::Button*(juce::Component&)> findBypass = [&] (juce::Component& parent) -> juce::Button* {
         for (auto* child : parent.getChildren())
         {
             if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getTitle() == "Bypass")

@@ -38,10 +38,22 @@ TEST (EffectPanelSlots, GapsFollowTheLeftEdge)
         int edge, previousSlot, expected;
     };
     const Case cases[] = {
-        { -100, 0, 0 }, { 72, 2, 0 }, { 73, 2, 1 }, { 206, 0, 0 }, { 207, 0, 2 }, { 207, 1, 1 },
-        { 340, 0, 2 },  { 341, 0, 3 }, { 474, 0, 3 }, { 475, 0, 4 }, { 641, 0, 4 }, { 2000, 1, 4 },
+        { -100, 0, 0 },
+        { 72, 2, 0 },
+        { 73, 2, 1 },
+        { 206, 0, 0 },
+        { 207, 0, 2 },
+        { 207, 1, 1 },
+        { 340, 0, 2 },
+        { 341, 0, 3 },
+        { 474, 0, 3 },
+        { 475, 0, 4 },
+        { 641, 0, 4 },
+        { 2000, 1, 4 },
         // The gap just right of the panel's own slot keeps it where it is.
-        { 100, 0, 0 },  { 300, 1, 1 }, { 500, 3, 3 },
+        { 100, 0, 0 },
+        { 300, 1, 1 },
+        { 500, 3, 3 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (slotForLeftEdge (limitLeftEdge (c.edge), c.previousSlot), c.expected) << "edge " << c.edge;

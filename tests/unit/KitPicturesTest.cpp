@@ -23,11 +23,11 @@ int pixelsUnlike (const juce::Image& image, juce::Colour backdrop)
 // edges by a pixel; everything else must match there too.
 vemo::test::PictureTolerance kitTolerance()
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return vemo::test::PictureTolerance::platformText();
-   #else
+#else
     return vemo::test::PictureTolerance::strict();
-   #endif
+#endif
 }
 
 class KitPictures : public testing::TestWithParam<KitGallery::Scene>

@@ -8,11 +8,11 @@ namespace
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double minutes = 1.0;
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+# if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr double minutes = 1.0;
- #else
+# else
 constexpr double minutes = 10.0;
- #endif
+# endif
 #else
 constexpr double minutes = 10.0;
 #endif

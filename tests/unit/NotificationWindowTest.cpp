@@ -50,7 +50,7 @@ juce::Image paintedImage (juce::Component& component)
 bool near (juce::Colour a, juce::Colour b, int tolerance = 1)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 } // namespace
 
@@ -64,7 +64,11 @@ TEST (NotificationWindowLayout, PanelSizeAndScrollingFollowTheNumberOfRows)
         bool scrollBar;
     };
     const Case cases[] = {
-        { 0, 66, -10, false }, { 1, 66, -10, false }, { 2, 130, -10, false }, { 3, 130, 0, true }, { 5, 130, 0, true },
+        { 0, 66, -10, false },
+        { 1, 66, -10, false },
+        { 2, 130, -10, false },
+        { 3, 130, 0, true },
+        { 5, 130, 0, true },
     };
     for (const auto& c : cases)
     {
@@ -194,9 +198,12 @@ TEST (NotificationRows, TheIconFollowsTheMarkers)
         const char* icon;
     };
     const Case cases[] = {
-        { "update-7", vornik::Artwork::File::downloadIcon },  { "UPDATE-7", vornik::Artwork::File::downloadIcon },
-        { "notice-7", vornik::Artwork::File::circleIcon },    { "NoTiCe", vornik::Artwork::File::circleIcon },
-        { "news-7", vornik::Artwork::File::newspaperIcon },   { "", vornik::Artwork::File::newspaperIcon },
+        { "update-7", vornik::Artwork::File::downloadIcon },
+        { "UPDATE-7", vornik::Artwork::File::downloadIcon },
+        { "notice-7", vornik::Artwork::File::circleIcon },
+        { "NoTiCe", vornik::Artwork::File::circleIcon },
+        { "news-7", vornik::Artwork::File::newspaperIcon },
+        { "", vornik::Artwork::File::newspaperIcon },
         { "notice-update", vornik::Artwork::File::downloadIcon },
     };
     for (const auto& c : cases)
@@ -318,7 +325,7 @@ TEST (NotificationRows, TheBrowserGetsTheAddressAsOneArgument)
     const auto marker = folder.getChildFile ("ran");
     const auto fake = folder.getChildFile ("xdg-open");
     ASSERT_TRUE (fake.replaceWithText ("#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + record.getFullPathName() + ".part'\nmv '"
-                                       + record.getFullPathName() + ".part' '" + record.getFullPathName() + "'\n",
+                                           + record.getFullPathName() + ".part' '" + record.getFullPathName() + "'\n",
                                        false, false, nullptr));
     ASSERT_TRUE (fake.setExecutePermission (true));
 

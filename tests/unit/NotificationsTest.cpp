@@ -6,7 +6,7 @@
 
 #include <juce_core/juce_core.h>
 #if ! JUCE_WINDOWS
- #include <sys/resource.h>
+# include <sys/resource.h>
 #endif
 
 #include "engine/processor/FixedTexts.h"
@@ -212,10 +212,14 @@ TEST_F (Notifications, ServedVersionsAgainstTheBuiltInOne)
         bool notice;
     };
     const Case cases[] = {
-        { "version=\"1.5.2\" nid=\"update-1\"", false },  { "version=\"1.5.10\" nid=\"update-1\"", true },
-        { "version=\"1.6\" nid=\"update-1\"", true },     { "version=\"2\" nid=\"update-1\"", true },
-        { "version=\"1.5.2.1\" nid=\"update-1\"", true }, { "version=\"1.5\" nid=\"update-1\"", false },
-        { "version=\"\" nid=\"update-1\"", false },       { "nid=\"update-1\"", false },
+        { "version=\"1.5.2\" nid=\"update-1\"", false },
+        { "version=\"1.5.10\" nid=\"update-1\"", true },
+        { "version=\"1.6\" nid=\"update-1\"", true },
+        { "version=\"2\" nid=\"update-1\"", true },
+        { "version=\"1.5.2.1\" nid=\"update-1\"", true },
+        { "version=\"1.5\" nid=\"update-1\"", false },
+        { "version=\"\" nid=\"update-1\"", false },
+        { "nid=\"update-1\"", false },
         { "version=\"1.5.2-beta\" nid=\"update-1\"", false },
     };
     for (const auto& c : cases)
@@ -248,11 +252,20 @@ TEST (VersionComparison, PartsCompareAsIntegersFromTheLeft)
         bool newer;
     };
     const Case cases[] = {
-        { "1.5.2", "1.5.2", false }, { "1.5.10", "1.5.2", true }, { "1.6", "1.5.2", true },
-        { "2", "1.5.2", true },      { "1.5.2.1", "1.5.2", true }, { "1.5", "1.5.2", false },
-        { "", "1.5.2", false },      { "1.5.2-beta", "1.5.2", false }, { "1.5.3-rc", "1.5.2", true },
-        { " 1.+6", "1.5.2", true },  { "x.y", "0", false },       { "1.5.2", "", true },
-        { "-1", "0", false },        { "1..3", "1.0.2", true },
+        { "1.5.2", "1.5.2", false },
+        { "1.5.10", "1.5.2", true },
+        { "1.6", "1.5.2", true },
+        { "2", "1.5.2", true },
+        { "1.5.2.1", "1.5.2", true },
+        { "1.5", "1.5.2", false },
+        { "", "1.5.2", false },
+        { "1.5.2-beta", "1.5.2", false },
+        { "1.5.3-rc", "1.5.2", true },
+        { " 1.+6", "1.5.2", true },
+        { "x.y", "0", false },
+        { "1.5.2", "", true },
+        { "-1", "0", false },
+        { "1..3", "1.0.2", true },
     };
     for (const auto& c : cases)
         EXPECT_EQ (vornik::isNewerVersion (c.served, c.local), c.newer) << c.served << " vs " << c.local;

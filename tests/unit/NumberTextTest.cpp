@@ -9,7 +9,11 @@
 TEST (NumberText, LongExponentsReadAsTheLimitsTheyMean)
 {
     const auto longRun = juce::String::repeatedString ("9", 30);
-    struct Case { juce::String text; double expected; };
+    struct Case
+    {
+        juce::String text;
+        double expected;
+    };
     const Case cases[] = {
         { "0.25", 0.25 },
         { "5e3", 5000.0 },

@@ -74,12 +74,18 @@ TEST (OptionsMenu, EachItemRunsItsOwnAction)
     OptionsMenu::build (menu, ticks, recorder.actions());
 
     const std::pair<OptionsText, const char*> cases[] = {
-        { OptionsText::settings, "settings" },         { OptionsText::lockEffects, "moduleLock" },
-        { OptionsText::autoPlay, "autoPlay" },         { OptionsText::sizeSmall, "scale 0.75" },
-        { OptionsText::sizeStandard, "scale 1" },      { OptionsText::sizeBig, "scale 1.25" },
-        { OptionsText::copyPreset, "copy" },           { OptionsText::pastePreset, "paste" },
-        { OptionsText::notifications, "notifications off" }, { OptionsText::leftHandedMouse, "leftHanded" },
-        { OptionsText::accelerateGui, "accelerate" },  { OptionsText::visitWebsite, "url" },
+        { OptionsText::settings, "settings" },
+        { OptionsText::lockEffects, "moduleLock" },
+        { OptionsText::autoPlay, "autoPlay" },
+        { OptionsText::sizeSmall, "scale 0.75" },
+        { OptionsText::sizeStandard, "scale 1" },
+        { OptionsText::sizeBig, "scale 1.25" },
+        { OptionsText::copyPreset, "copy" },
+        { OptionsText::pastePreset, "paste" },
+        { OptionsText::notifications, "notifications off" },
+        { OptionsText::leftHandedMouse, "leftHanded" },
+        { OptionsText::accelerateGui, "accelerate" },
+        { OptionsText::visitWebsite, "url" },
         { OptionsText::about, "about" },
     };
     for (const auto& [item, expected] : cases)

@@ -15,18 +15,41 @@ struct NameAndDefault
 };
 
 const NameAndDefault expectedParameters[] = {
-    { 0, "Noise Grain", 0.0f },   { 1, "Noise Level", 1.0f },       { 2, "Noise Stereo", 0.0f },
-    { 3, "Noise Power", 1.0f },   { 4, "Sample Pitch", 0.5f },      { 5, "Sample Gain", 0.71f },
-    { 6, "Sample Start", 0.0f },  { 7, "Sample Post Filter", 0.0f }, { 8, "Sample Power", 1.0f },
-    { 9, "Attack Short", 0.0f },  { 10, "Attack Long", 0.0f },      { 11, "Decay Short", 0.2f },
-    { 12, "Decay Long", 0.5f },   { 13, "LFO Rate", 0.5f },         { 14, "LFO Depth", 0.0f },
-    { 15, "LFO Destination", 0.0f }, { 16, "LFO Power", 1.0f },     { 17, "RingMod Freq", 0.5f },
-    { 18, "RingMod Depth", 0.0f }, { 19, "RingMod Power", 1.0f },   { 20, "Filter Frequency", 0.5f },
-    { 21, "Filter Resonance", 0.0f }, { 22, "Filter Power", 1.0f }, { 23, "Crusher Bit", 1.0f },
-    { 24, "Crusher Rate", 0.0f }, { 25, "Crusher Power", 1.0f },    { 26, "Reverb Size", 0.5f },
-    { 27, "Reverb Wet", 0.0f },   { 28, "Reverb Power", 1.0f },     { 29, "Randomness", 0.1f },
-    { 30, "Master Gain", 0.71f }, { 31, "Bypass", 0.0f },           { 32, "Sample Pitch 2", 0.5f },
-    { 33, "Sample Gain 2", 0.71f }, { 34, "Sample Start 2", 0.0f },
+    { 0, "Noise Grain", 0.0f },
+    { 1, "Noise Level", 1.0f },
+    { 2, "Noise Stereo", 0.0f },
+    { 3, "Noise Power", 1.0f },
+    { 4, "Sample Pitch", 0.5f },
+    { 5, "Sample Gain", 0.71f },
+    { 6, "Sample Start", 0.0f },
+    { 7, "Sample Post Filter", 0.0f },
+    { 8, "Sample Power", 1.0f },
+    { 9, "Attack Short", 0.0f },
+    { 10, "Attack Long", 0.0f },
+    { 11, "Decay Short", 0.2f },
+    { 12, "Decay Long", 0.5f },
+    { 13, "LFO Rate", 0.5f },
+    { 14, "LFO Depth", 0.0f },
+    { 15, "LFO Destination", 0.0f },
+    { 16, "LFO Power", 1.0f },
+    { 17, "RingMod Freq", 0.5f },
+    { 18, "RingMod Depth", 0.0f },
+    { 19, "RingMod Power", 1.0f },
+    { 20, "Filter Frequency", 0.5f },
+    { 21, "Filter Resonance", 0.0f },
+    { 22, "Filter Power", 1.0f },
+    { 23, "Crusher Bit", 1.0f },
+    { 24, "Crusher Rate", 0.0f },
+    { 25, "Crusher Power", 1.0f },
+    { 26, "Reverb Size", 0.5f },
+    { 27, "Reverb Wet", 0.0f },
+    { 28, "Reverb Power", 1.0f },
+    { 29, "Randomness", 0.1f },
+    { 30, "Master Gain", 0.71f },
+    { 31, "Bypass", 0.0f },
+    { 32, "Sample Pitch 2", 0.5f },
+    { 33, "Sample Gain 2", 0.71f },
+    { 34, "Sample Start 2", 0.0f },
 };
 
 struct TextCase
@@ -101,8 +124,8 @@ struct ReadCase
 
 const ReadCase readCases[] = {
     { 0, "50%", 0.5f },
-    { 17, "6000", 0.5f },        // a bare number is Hz
-    { 17, "6.00kHz", 0.5f },     // the displayed text reads back as kHz
+    { 17, "6000", 0.5f },    // a bare number is Hz
+    { 17, "6.00kHz", 0.5f }, // the displayed text reads back as kHz
     { 17, "6k", 0.5f },
     { 20, "5.48kHz", 0.5f },
     { 13, "1kHz", 1.0f },
@@ -112,7 +135,7 @@ const ReadCase readCases[] = {
     { 11, "10ms", 0.0f },
     { 11, "500", 1.0f },
     { 12, "4.0sec", 1.0f },
-    { 12, "50ms", 0.0f },        // below the range
+    { 12, "50ms", 0.0f }, // below the range
     { 4, "+12st", 0.75f },
     { 23, "16bit", 1.0f },
     { 24, "50x", 1.0f },
@@ -123,10 +146,10 @@ const ReadCase readCases[] = {
     { 1, "-inf dB", 0.0f },
     { 5, "-inf dB", 0.0f },
     { 30, "0.0dB", 0.71f },
-    { 13, "0", 0.0f },           // logarithmic kinds with 0 or less
+    { 13, "0", 0.0f }, // logarithmic kinds with 0 or less
     { 17, "-5", 0.0f },
     { 20, "garbage", 0.0f },
-    { 0, "250%", 1.0f },         // clamped into 0..1
+    { 0, "250%", 1.0f }, // clamped into 0..1
     { 0, "-20%", 0.0f },
 };
 

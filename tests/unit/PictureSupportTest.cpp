@@ -187,7 +187,7 @@ TEST_F (PictureSupport, PaintsAComponentAtTheScaleAsked)
 namespace
 {
 #ifndef VEMO_TEST_FONT_FILE
-#define VEMO_TEST_FONT_FILE "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf"
+# define VEMO_TEST_FONT_FILE "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf"
 #endif
 
 // Text in an embedded face, as the widgets draw it, with shapes around it; painted on

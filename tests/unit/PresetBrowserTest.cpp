@@ -128,11 +128,11 @@ TEST_F (PresetBox, NamesWithDotsAndSpacesLoseOnlyTheirLastEnding)
 TEST_F (PresetBox, LinkLoopsAndLinksToAncestorsAreListedOnce)
 {
     tree.add ("Loop/a.qxp");
-    tree.link ("Loop/back", tree.root);             // a link to the root itself
+    tree.link ("Loop/back", tree.root); // a link to the root itself
     tree.link ("Loop/self", tree.root.getChildFile ("Loop"));
     auto outside = tree.folder ("Other");
     tree.add ("Other/o.qxp");
-    tree.link ("Loop/other", outside);              // a second way into Other
+    tree.link ("Loop/other", outside); // a second way into Other
     box.buildPresetMenu (false);
 
     // Every real folder shows once: the links that lead back end the walk.

@@ -500,8 +500,14 @@ TEST_F (SampleSlots, SurvivesLoadsClearsLinksAndReloadsWhileRendering)
             case 0: p->loadSampleIntoSlot (a.getFullPathName(), random.nextInt (2)); break;
             case 1: p->loadSampleIntoSlot (b.getFullPathName(), random.nextInt (2)); break;
             case 2: p->clearSampleSlot (random.nextInt (2)); break;
-            case 3: p->sampleMode = 2; p->linkSampleSlots(); break;
-            case 4: p->sampleMode = 0; p->unlinkSampleSlots(); break;
+            case 3:
+                p->sampleMode = 2;
+                p->linkSampleSlots();
+                break;
+            case 4:
+                p->sampleMode = 0;
+                p->unlinkSampleSlots();
+                break;
             default: p->startBackgroundReload(); break;
         }
     }

@@ -56,7 +56,8 @@ void makeLink (const juce::File& target, const juce::File& link)
 
 unsigned modeOf (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     stat (file.getFullPathName().toRawUTF8(), &info);
     return (unsigned) (info.st_mode & 07777);
 }
@@ -178,7 +179,8 @@ const std::string productSorted = settingsText ({
 } // namespace
 
 //==============================================================================
-class SettingsFiles : public FreshHome {};
+class SettingsFiles : public FreshHome
+{};
 
 TEST_F (SettingsFiles, FirstLoadCreatesTheFoldersAndBothEmptyFiles)
 {
@@ -314,7 +316,8 @@ TEST_F (SettingsFiles, ForeignKeysSurviveEverySave)
 }
 
 //==============================================================================
-class SettingsValues : public FreshHome {};
+class SettingsValues : public FreshHome
+{};
 
 TEST_F (SettingsValues, BooleansFollowTheFrameworksRule)
 {
@@ -324,9 +327,21 @@ TEST_F (SettingsValues, BooleansFollowTheFrameworksRule)
         bool expected;
     };
     const Case cases[] = {
-        { "1", true },  { "0", false },  { "yes", true },  { "Yes", true },  { "True", true },
-        { "true", true }, { "t", true }, { "Y", true },    { " yes", true }, { "no", false },
-        { "false", false }, { "False", false }, { "", false }, { "2", false }, { "-1", false },
+        { "1", true },
+        { "0", false },
+        { "yes", true },
+        { "Yes", true },
+        { "True", true },
+        { "true", true },
+        { "t", true },
+        { "Y", true },
+        { " yes", true },
+        { "no", false },
+        { "false", false },
+        { "False", false },
+        { "", false },
+        { "2", false },
+        { "-1", false },
     };
 
     for (const auto& c : cases)
@@ -386,7 +401,8 @@ TEST_F (SettingsValues, ATextSetWithSaveIsWrittenAtOnce)
 }
 
 //==============================================================================
-class SettingsLifecycle : public FreshHome {};
+class SettingsLifecycle : public FreshHome
+{};
 
 TEST_F (SettingsLifecycle, AGetterLoadsOnceAndALaterChangeWaitsForALoad)
 {
@@ -449,7 +465,8 @@ TEST_F (SettingsLifecycle, ASaveOnAFreshStoreWritesTheFileAsLoaded)
 }
 
 //==============================================================================
-class SettingsBadInput : public FreshHome {};
+class SettingsBadInput : public FreshHome
+{};
 
 namespace
 {
@@ -473,7 +490,7 @@ struct FileCase
 TEST_F (SettingsBadInput, UnusableContentGivesAFreshRootThatTheNextSaveReplaces)
 {
     const std::string huge = "<Vemo_GLOBAL_SETTINGS Tuned=\"1\" Big=\""
-                           + std::string ((size_t) SettingsStore::maximumFileBytes, 'x') + "\"/>";
+                             + std::string ((size_t) SettingsStore::maximumFileBytes, 'x') + "\"/>";
 
     std::string deep;
     for (int i = 0; i < 200000; ++i)
@@ -632,13 +649,15 @@ TEST_F (SettingsBadInput, APipeInPlaceOfTheFileNeitherBlocksNorIsReplaced)
     store.setProductInt ("Mono", 0);
     EXPECT_FALSE (store.saveProductSettings());
 
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ (lstat (productFile().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_TRUE (S_ISFIFO (info.st_mode));
 }
 
 //==============================================================================
-class SettingsSave : public FreshHome {};
+class SettingsSave : public FreshHome
+{};
 
 TEST_F (SettingsSave, TheOldFileIsReplacedWholeNeverRewrittenInPlace)
 {
@@ -765,7 +784,8 @@ TEST_F (SettingsSave, ALinkedSettingsFileIsUpdatedWhereItLives)
 }
 
 //==============================================================================
-class SettingsSamples : public FreshHome {};
+class SettingsSamples : public FreshHome
+{};
 
 TEST_F (SettingsSamples, ACustomPathIsCutAtTheDoubleBarAndSavedAtOnce)
 {
@@ -836,7 +856,8 @@ TEST_F (SettingsSamples, WithoutACustomPathTheDefaultFolderIsCreated)
 }
 
 //==============================================================================
-class SettingsXml : public ::testing::Test {};
+class SettingsXml : public ::testing::Test
+{};
 
 TEST_F (SettingsXml, AttributesAreSortedIgnoringCaseIntoANewElement)
 {
@@ -898,7 +919,8 @@ TEST_F (SettingsXml, ARepeatedNameKeepsItsFirstValue)
 }
 
 //==============================================================================
-class DataFolders : public FreshHome {};
+class DataFolders : public FreshHome
+{};
 
 TEST_F (DataFolders, EveryPathHasItsPlaceAndOnlyFoldersAreCreated)
 {

@@ -101,9 +101,17 @@ TEST_F (SettingsWindowTest, TypedTextsAreCleanedUpAndRespelt)
         int note; // -1: not taken
     };
     const Case cases[] = {
-        { "c#3", "C#3", 61 },  { "db3", "C#3", 61 }, { "eb-1", "Eb-1", 15 }, { "eb-12", "Eb-1", 15 },
-        { "Cb3", "B3", 71 },   { "B#3", "C3", 60 },  { "gb8", "F#8", 126 },  { "C#35", "C#35", -1 },
-        { "H3", "H3", -1 },    { "", "", -1 },       { "G#8", "Ab8", -1 },
+        { "c#3", "C#3", 61 },
+        { "db3", "C#3", 61 },
+        { "eb-1", "Eb-1", 15 },
+        { "eb-12", "Eb-1", 15 },
+        { "Cb3", "B3", 71 },
+        { "B#3", "C3", 60 },
+        { "gb8", "F#8", 126 },
+        { "C#35", "C#35", -1 },
+        { "H3", "H3", -1 },
+        { "", "", -1 },
+        { "G#8", "Ab8", -1 },
     };
     for (const auto& c : cases)
     {
@@ -156,9 +164,7 @@ TEST_F (SettingsWindowTest, DefaultThenSaveStoresTheDefaultsAndCloses)
     EXPECT_TRUE (processor->velocitySensitive.load());
     EXPECT_EQ (processor->velocityCurve.load(), 0);
     EXPECT_FALSE (processor->useGlobalSettings.load());
-    for (auto [key, value] : { std::pair { "NoteShort", 48 }, { "NoteLong", 72 }, { "NoteSplit", 60 }, { "Tuned", 0 },
-                               { "Mono", 1 }, { "OneShot", 1 }, { "Velocity", 1 }, { "Dynamic", 0 },
-                               { "UseGlobalSettings", 0 } })
+    for (auto [key, value] : { std::pair { "NoteShort", 48 }, { "NoteLong", 72 }, { "NoteSplit", 60 }, { "Tuned", 0 }, { "Mono", 1 }, { "OneShot", 1 }, { "Velocity", 1 }, { "Dynamic", 0 }, { "UseGlobalSettings", 0 } })
         EXPECT_EQ (storedSetting (key), value) << key;
     EXPECT_FALSE (window.isVisible());
 }

@@ -35,7 +35,7 @@ struct Fingerprint
 {
     int numFrames = 0;
     int blockSize = 0;
-    std::vector<float> strided;   // frames 0, 7, 14, ..., channels interleaved
+    std::vector<float> strided;    // frames 0, 7, 14, ..., channels interleaved
     std::vector<double> blockSums; // per block, per channel
 };
 

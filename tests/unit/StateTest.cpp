@@ -314,11 +314,11 @@ TEST_F (StateTest, PresetFilesThatAreNotOursDoNotLoadAndDoNotLookLoaded)
         { "empty.qxp", [] (const juce::File& f) { f.create(); } },
         { "folder.qxp", [] (const juce::File& f) { f.createDirectory(); } },
         { "zero-byte-first.qxp", [&] (const juce::File& f) {
-              juce::MemoryOutputStream out;
-              out.writeByte (0);
-              out << good;
-              f.replaceWithData (out.getData(), out.getDataSize());
-          } },
+             juce::MemoryOutputStream out;
+             out.writeByte (0);
+             out << good;
+             f.replaceWithData (out.getData(), out.getDataSize());
+         } },
     };
 
     auto target = makeProcessor();

@@ -60,12 +60,18 @@ TEST_F (TopBarTest, EveryComponentHasItsPlace)
         juce::Rectangle<int> bounds;
     };
     const Case cases[] = {
-        { &bar->nameLabel, { 40, 0, 160, 40 } },           { &bar->logoButton, { 0, 0, 195, 46 } },
-        { &bar->presetTopBox, { 189, 5, 322, 29 } },       { &bar->prevPresetButton, { 191, 6, 21, 12 } },
-        { &bar->nextPresetButton, { 191, 20, 21, 12 } },   { &bar->presetBox, { 212, 6, 202, 25 } },
-        { &bar->savePresetButton, { 415, 6, 31, 25 } },    { &bar->deletePresetButton, { 447, 6, 31, 25 } },
-        { &bar->randomizerButton, { 479, 6, 31, 25 } },    { &bar->toolsTopBox, { 594, 5, 92, 29 } },
-        { &bar->notificationsButton, { 599, 9, 20, 20 } }, { &bar->optionsButton, { 629, 9, 20, 20 } },
+        { &bar->nameLabel, { 40, 0, 160, 40 } },
+        { &bar->logoButton, { 0, 0, 195, 46 } },
+        { &bar->presetTopBox, { 189, 5, 322, 29 } },
+        { &bar->prevPresetButton, { 191, 6, 21, 12 } },
+        { &bar->nextPresetButton, { 191, 20, 21, 12 } },
+        { &bar->presetBox, { 212, 6, 202, 25 } },
+        { &bar->savePresetButton, { 415, 6, 31, 25 } },
+        { &bar->deletePresetButton, { 447, 6, 31, 25 } },
+        { &bar->randomizerButton, { 479, 6, 31, 25 } },
+        { &bar->toolsTopBox, { 594, 5, 92, 29 } },
+        { &bar->notificationsButton, { 599, 9, 20, 20 } },
+        { &bar->optionsButton, { 629, 9, 20, 20 } },
         { &bar->bypassButton, { 659, 9, 20, 20 } },
     };
     for (const auto& c : cases)
@@ -82,10 +88,14 @@ TEST_F (TopBarTest, EveryComponentHasItsPlace)
 TEST_F (TopBarTest, EachButtonRunsItsAction)
 {
     const std::pair<vornik::VornikButton*, const char*> cases[] = {
-        { &bar->logoButton, "links" },          { &bar->prevPresetButton, "previous" },
-        { &bar->nextPresetButton, "next" },     { &bar->savePresetButton, "save" },
-        { &bar->deletePresetButton, "delete" }, { &bar->randomizerButton, "randomize" },
-        { &bar->notificationsButton, "notifications" }, { &bar->optionsButton, "options" },
+        { &bar->logoButton, "links" },
+        { &bar->prevPresetButton, "previous" },
+        { &bar->nextPresetButton, "next" },
+        { &bar->savePresetButton, "save" },
+        { &bar->deletePresetButton, "delete" },
+        { &bar->randomizerButton, "randomize" },
+        { &bar->notificationsButton, "notifications" },
+        { &bar->optionsButton, "options" },
     };
     for (const auto& [button, expected] : cases)
     {

@@ -65,7 +65,11 @@ TEST_F (ButtonTest, AttachingAParameterSizesTheButtonFromItsPictureAndMirrorsThe
 
 TEST_F (ButtonTest, OnlyScalesOneToThreeAreTaken)
 {
-    struct Case { int asked; int used; };
+    struct Case
+    {
+        int asked;
+        int used;
+    };
     const Case cases[] = { { 0, 1 }, { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 1 }, { -2, 1 } };
     for (const auto& c : cases)
     {
@@ -123,7 +127,14 @@ TEST_F (ButtonTest, AnOffButtonShowsItsOffPictureAlsoWhenHoveredOrPressed)
 
 TEST_F (ButtonTest, MenuPressesNeverClickAndOpenTheLockMenuOnlyOnLockableButtons)
 {
-    struct Case { const char* what; VornikButton* button; bool swap; juce::ModifierKeys mods; bool menu; };
+    struct Case
+    {
+        const char* what;
+        VornikButton* button;
+        bool swap;
+        juce::ModifierKeys mods;
+        bool menu;
+    };
     const Case cases[] = {
         { "right on action button", &actionButton, false, right(), false },
         { "right on parameter button", &parameterButton, false, right(), true },
@@ -156,11 +167,23 @@ TEST_F (ButtonTest, WithSwappedButtonsTheRightButtonToggles)
 
 TEST_F (ButtonTest, TheWheelSwitchesOnUpAndOffDownAndNotifiesOnlyRealChanges)
 {
-    struct Case { bool before; float dx, dy; bool after; size_t clicks; };
+    struct Case
+    {
+        bool before;
+        float dx, dy;
+        bool after;
+        size_t clicks;
+    };
     const Case cases[] = {
-        { false, 0.0f, 0.02f, true, 1 },  { true, 0.0f, -0.02f, false, 1 }, { false, -0.02f, 0.0f, true, 1 },
-        { true, 0.02f, 0.0f, false, 1 },  { true, 0.0f, 0.5f, true, 0 },    { false, 0.0f, -0.5f, false, 0 },
-        { false, 0.0f, 0.01f, false, 0 }, { true, 0.01f, -0.01f, true, 0 }, { false, -0.01f, 0.005f, false, 0 },
+        { false, 0.0f, 0.02f, true, 1 },
+        { true, 0.0f, -0.02f, false, 1 },
+        { false, -0.02f, 0.0f, true, 1 },
+        { true, 0.02f, 0.0f, false, 1 },
+        { true, 0.0f, 0.5f, true, 0 },
+        { false, 0.0f, -0.5f, false, 0 },
+        { false, 0.0f, 0.01f, false, 0 },
+        { true, 0.01f, -0.01f, true, 0 },
+        { false, -0.01f, 0.005f, false, 0 },
     };
     for (auto* button : { &parameterButton, &actionButton })
         for (const auto& c : cases)
@@ -195,8 +218,7 @@ TEST_F (ButtonTest, ThePadlockIconsAreDrawnInTheButtonsLabelColour)
     {
         parameterButton.setLocked (locked);
         click (parameterButton, right());
-        expectIconIsGlyphIn (parameterButton.getLockMenu(), locked ? vornik::Artwork::File::padlockClosedGlyph
-                                                                   : vornik::Artwork::File::padlockOpenGlyph, colour);
+        expectIconIsGlyphIn (parameterButton.getLockMenu(), locked ? vornik::Artwork::File::padlockClosedGlyph : vornik::Artwork::File::padlockOpenGlyph, colour);
         juce::PopupMenu::dismissAllActiveMenus();
     }
 }
@@ -212,7 +234,8 @@ TEST_F (ButtonTest, ShowsThePointingHandAndTakesClicksOnTransparentPixels)
 
 TEST_F (ButtonTest, LockChoicesChangeTheFlagsAndTellTheOwner)
 {
-    expectLockChoices (parameterButton, [this] (int id) { parameterButton.handleLockMenuResult (id); }, messages);
+    expectLockChoices (
+        parameterButton, [this] (int id) { parameterButton.handleLockMenuResult (id); }, messages);
 }
 
 TEST_F (ButtonTest, ADismissedLockMenuChangesNothingAndSendsNothing)

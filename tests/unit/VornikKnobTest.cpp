@@ -83,7 +83,11 @@ TEST_F (KnobTest, AFullSizeFilmstripAtHalfScaleMakesASixtySevenPixelKnob)
 
 TEST_F (KnobTest, EachValueShowsItsFrame)
 {
-    struct Case { double value; int frame; };
+    struct Case
+    {
+        double value;
+        int frame;
+    };
     const Case cases[] = { { 0.0, 0 }, { 0.5, 64 }, { 1.0, 128 }, { 0.25, 32 }, { 0.999, 127 }, { 0.0077, 0 }, { 0.0079, 1 } };
     for (const auto& c : cases)
     {
@@ -94,10 +98,19 @@ TEST_F (KnobTest, EachValueShowsItsFrame)
 
 TEST_F (KnobTest, DraggingUpOrRightTurnsTheKnobByAQuarterThousandthPerPixel)
 {
-    struct Case { double start; float dx, dy; double expected; };
+    struct Case
+    {
+        double start;
+        float dx, dy;
+        double expected;
+    };
     const Case cases[] = {
-        { 0.5, 0.0f, -25.0f, 0.6 }, { 0.5, 25.0f, 0.0f, 0.6 }, { 0.5, 0.0f, 50.0f, 0.3 },
-        { 0.5, 10.0f, -15.0f, 0.6 }, { 0.9, 0.0f, -100.0f, 1.0 }, { 0.1, -100.0f, 0.0f, 0.0 },
+        { 0.5, 0.0f, -25.0f, 0.6 },
+        { 0.5, 25.0f, 0.0f, 0.6 },
+        { 0.5, 0.0f, 50.0f, 0.3 },
+        { 0.5, 10.0f, -15.0f, 0.6 },
+        { 0.9, 0.0f, -100.0f, 1.0 },
+        { 0.1, -100.0f, 0.0f, 0.0 },
     };
     for (const auto& c : cases)
     {
@@ -115,7 +128,12 @@ TEST_F (KnobTest, DraggingUpOrRightTurnsTheKnobByAQuarterThousandthPerPixel)
 // ordinary drag of the same knob.
 TEST_F (KnobTest, OnlyAnOrdinaryPressLetsTheFollowingDragTurnTheKnob)
 {
-    struct Case { const char* what; juce::ModifierKeys mods; double expected; };
+    struct Case
+    {
+        const char* what;
+        juce::ModifierKeys mods;
+        double expected;
+    };
     const Case cases[] = {
         { "plain", left(), 0.6 },
         { "shift", leftWith (juce::ModifierKeys::shiftModifier), 0.5 },
@@ -134,10 +152,18 @@ TEST_F (KnobTest, OnlyAnOrdinaryPressLetsTheFollowingDragTurnTheKnob)
 
 TEST_F (KnobTest, EachWheelStepMovesTheKnobByFifteenPercentOfItsMovement)
 {
-    struct Case { double start; float dx, dy; double expected; };
+    struct Case
+    {
+        double start;
+        float dx, dy;
+        double expected;
+    };
     const Case cases[] = {
-        { 0.5, 0.0f, 0.1f, 0.515 }, { 0.5, 0.0f, -0.2f, 0.47 }, { 0.5, -0.1f, 0.0f, 0.515 },
-        { 0.99, 0.0f, 1.0f, 1.0 }, { 0.01, 0.0f, -1.0f, 0.0 },
+        { 0.5, 0.0f, 0.1f, 0.515 },
+        { 0.5, 0.0f, -0.2f, 0.47 },
+        { 0.5, -0.1f, 0.0f, 0.515 },
+        { 0.99, 0.0f, 1.0f, 1.0 },
+        { 0.01, 0.0f, -1.0f, 0.0 },
     };
     for (const auto& c : cases)
     {
@@ -197,7 +223,10 @@ TEST_F (KnobTest, TypedValuesGoThroughTheParameterAndTheBubbleStaysOpenWithItsTe
     auto* bubble = editBubble();
     ASSERT_NE (bubble, nullptr);
 
-    struct Case { const char* typed; };
+    struct Case
+    {
+        const char* typed;
+    };
     const Case cases[] = { { "25" }, { "80 %" }, { "0" }, { "100" }, { "250" }, { "-3" }, { "nonsense" } };
     for (const auto& c : cases)
     {
@@ -227,7 +256,11 @@ TEST_F (KnobTest, TheValueBubbleSitsCentredUnderTheKnob)
 
 TEST_F (KnobTest, TheEditBubbleIsAtLeastFiftyWideAndCentredOnTheKnob)
 {
-    struct Case { int knobSize; juce::Rectangle<int> expected; };
+    struct Case
+    {
+        int knobSize;
+        juce::Rectangle<int> expected;
+    };
     const Case cases[] = {
         { 134, { 100 + 1, 80 - 8 + 67 + 5, 67, 28 } },
         { 60, { 100 + 1 - 10, 80 - 8 + 30 + 5, 50, 28 } },
@@ -352,7 +385,12 @@ TEST_F (KnobTest, DraggingTheKnobClosesItsEditBubbleAtOnce)
 
 TEST_F (KnobTest, EscapeAndLostFocusCloseTheEditBubbleLater)
 {
-    struct Case { const char* what; std::function<void (juce::TextEditor&)> act; int delayMs; };
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::TextEditor&)> act;
+        int delayMs;
+    };
     const Case cases[] = {
         { "escape", [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, 250 },
         { "focus lost", [] (juce::TextEditor& e) { e.focusLost (juce::Component::focusChangedByMouseClick); }, 500 },
@@ -394,8 +432,7 @@ TEST_F (KnobTest, ThePadlockIconsAreDrawnInTheKnobsLabelColour)
         {
             knob.setLocked (locked);
             click (knob, right());
-            expectIconIsGlyphIn (knob.getContextMenu(), locked ? vornik::Artwork::File::padlockClosedGlyph
-                                                              : vornik::Artwork::File::padlockOpenGlyph, colour);
+            expectIconIsGlyphIn (knob.getContextMenu(), locked ? vornik::Artwork::File::padlockClosedGlyph : vornik::Artwork::File::padlockOpenGlyph, colour);
             juce::PopupMenu::dismissAllActiveMenus();
         }
     }
@@ -403,7 +440,8 @@ TEST_F (KnobTest, ThePadlockIconsAreDrawnInTheKnobsLabelColour)
 
 TEST_F (KnobTest, LockChoicesChangeTheFlagsAndTellTheOwner)
 {
-    expectLockChoices (knob, [this] (int id) { knob.handleContextMenuResult (id); }, messages);
+    expectLockChoices (
+        knob, [this] (int id) { knob.handleContextMenuResult (id); }, messages);
 }
 
 TEST_F (KnobTest, APanelKnobAimsItsMenuAtThePanelsParent)

@@ -85,11 +85,11 @@ TEST (VornikLookAndFeel, FixedMembersAndSizes)
     EXPECT_FLOAT_EQ (lnf.menuFillAlpha, 1.0f);
     EXPECT_FLOAT_EQ (lnf.menuTickOffsetY, 0.0f);
     // The flag is set, but the framework has no native alert windows on Linux.
-   #if JUCE_LINUX
+#if JUCE_LINUX
     EXPECT_FALSE (lnf.isUsingNativeAlertWindows());
-   #else
+#else
     EXPECT_TRUE (lnf.isUsingNativeAlertWindows());
-   #endif
+#endif
     EXPECT_EQ (lnf.getDefaultMenuBarHeight(), 24);
     EXPECT_EQ (lnf.getPopupMenuBorderSize(), 2);
 }
@@ -119,10 +119,10 @@ TEST (VornikLookAndFeel, EmbeddedFacesAreOpenSansRegularAndBold)
     // family and style, Windows folds the style into the name.
     EXPECT_TRUE (regular->getName().startsWith ("Open Sans")) << regular->getName();
     EXPECT_TRUE (bold->getName().startsWith ("Open Sans")) << bold->getName();
-   #if JUCE_LINUX
+#if JUCE_LINUX
     EXPECT_EQ (regular->getStyle(), "Regular");
     EXPECT_EQ (bold->getStyle(), "Bold");
-   #endif
+#endif
     const juce::String sample ("Closed Hi-hat");
     EXPECT_GT (juce::Font (bold).withHeight (16.0f).getStringWidthFloat (sample),
                juce::Font (regular).withHeight (16.0f).getStringWidthFloat (sample) * 1.03f);

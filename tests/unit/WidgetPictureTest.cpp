@@ -85,7 +85,6 @@ public:
     }
 
 protected:
-
     std::unique_ptr<FloatParameter> parameter;
     VornikKnob knob;
 };
@@ -93,7 +92,11 @@ protected:
 
 TEST_F (WidgetPictures, KnobAtItsEndsAndMiddle)
 {
-    struct Case { double value; const char* name; };
+    struct Case
+    {
+        double value;
+        const char* name;
+    };
     const Case cases[] = { { 0.0, "knob_value_0" }, { 0.5, "knob_value_50" }, { 1.0, "knob_value_100" } };
     Stage stage (75, 75);
     attachKnob (stage, 4, 4);
@@ -174,7 +177,12 @@ TEST_F (WidgetPictures, PowerButtonOffOnAndLocked)
     stage.addAndMakeVisible (button);
     button.attachParameter (parameter.get(), vornik::Artwork::getImage (File::powerOff), vornik::Artwork::getImage (File::powerOn), 6, 4);
     button.setImageScale (2);
-    struct Case { bool on; bool locked; const char* name; };
+    struct Case
+    {
+        bool on;
+        bool locked;
+        const char* name;
+    };
     const Case cases[] = { { false, false, "button_off" }, { true, false, "button_on" }, { true, true, "button_on_locked" } };
     for (const auto& c : cases)
     {

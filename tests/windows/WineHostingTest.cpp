@@ -95,8 +95,7 @@ TEST_P (WineDeliverable, EveryTextReadsBackAsItself)
 
 TEST_P (WineDeliverable, StateRoundTripsIntoASecondInstance)
 {
-    const std::pair<int, float> changes[] = { { 0, 0.25f }, { 12, 0.8f }, { 20, 0.125f }, { 27, 0.6f },
-                                              { 29, 0.0f }, { 30, 0.4f }, { 34, 0.33f } };
+    const std::pair<int, float> changes[] = { { 0, 0.25f }, { 12, 0.8f }, { 20, 0.125f }, { 27, 0.6f }, { 29, 0.0f }, { 30, 0.4f }, { 34, 0.33f } };
     for (const auto& [index, value] : changes)
         ASSERT_TRUE (host.setParameter (juce::String (index), value));
     const auto state = host.saveState();

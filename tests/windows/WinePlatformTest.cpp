@@ -2,7 +2,7 @@
 // where the settings files and data folders go, and how links among the data folders
 // are recognised (reparse points) and followed.
 #ifndef NOMINMAX
- #define NOMINMAX
+# define NOMINMAX
 #endif
 #include <windows.h>
 #include <winioctl.h>
@@ -86,7 +86,8 @@ bool makeJunction (const juce::File& link, const juce::File& target)
 
     DWORD returned = 0;
     const bool made = DeviceIoControl (handle, FSCTL_SET_REPARSE_POINT, buffer.data(), (DWORD) buffer.size(),
-                                       nullptr, 0, &returned, nullptr) != 0;
+                                       nullptr, 0, &returned, nullptr)
+                      != 0;
     CloseHandle (handle);
 
     // Only a folder that now carries the reparse point counts.

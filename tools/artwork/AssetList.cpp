@@ -65,8 +65,9 @@ std::vector<Asset> allAssets()
     assets.push_back (svg ("padlock_open.svg", 448, 512, [] (auto a) { return std::vector { G::padlock (a, true) }; }));
     assets.push_back (svg ("chevron_left.svg", 320, 512, [] (auto a) { return std::vector { G::chevron (a, true) }; }));
     assets.push_back (svg ("chevron_right.svg", 320, 512, [] (auto a) { return std::vector { G::chevron (a, false) }; }));
-    assets.push_back (svg ("corner_resizer.svg", 512, 512, [] (auto a) { return std::vector { G::cornerResizer (a.getWidth()) }; },
-                           SvgDocument::Canvas::widthHeight));
+    assets.push_back (svg (
+        "corner_resizer.svg", 512, 512, [] (auto a) { return std::vector { G::cornerResizer (a.getWidth()) }; },
+        SvgDocument::Canvas::widthHeight));
 
     assets.push_back (svg ("logo.svg", 512, 512, [] (auto a) { return std::vector { G::logoRing (a), G::logo (a) }; }));
     assets.push_back (svg ("link_chat.svg", 640, 512, [] (auto a) { return std::vector { G::chatBubble (a), G::chatTail (a) }; }));

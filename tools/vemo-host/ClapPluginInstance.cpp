@@ -92,8 +92,7 @@ struct ClapPluginInstance::Loaded
             [] (const clap_host_t*) { return insideProcess; },
         };
         static const clap_host_log_t log = {
-            [] (const clap_host_t*, clap_log_severity severity, const char* message)
-            {
+            [] (const clap_host_t*, clap_log_severity severity, const char* message) {
                 if (severity >= CLAP_LOG_WARNING && message != nullptr)
                     std::fprintf (stderr, "vemo-host: plug-in says: %s\n", message);
             },
@@ -101,11 +100,16 @@ struct ClapPluginInstance::Loaded
 
         if (id == nullptr)
             return nullptr;
-        if (std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &params;
-        if (std::strcmp (id, CLAP_EXT_STATE) == 0) return &state;
-        if (std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &latency;
-        if (std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0) return &threadCheck;
-        if (std::strcmp (id, CLAP_EXT_LOG) == 0) return &log;
+        if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
+            return &params;
+        if (std::strcmp (id, CLAP_EXT_STATE) == 0)
+            return &state;
+        if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)
+            return &latency;
+        if (std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)
+            return &threadCheck;
+        if (std::strcmp (id, CLAP_EXT_LOG) == 0)
+            return &log;
         return nullptr;
     }
 
@@ -212,14 +216,12 @@ public:
     {
         in.ctx = this;
         in.size = [] (const clap_input_events_t* list) { return (std::uint32_t) static_cast<EventQueue*> (list->ctx)->numInput; };
-        in.get = [] (const clap_input_events_t* list, std::uint32_t index) -> const clap_event_header_t*
-        {
+        in.get = [] (const clap_input_events_t* list, std::uint32_t index) -> const clap_event_header_t* {
             auto& self = *static_cast<EventQueue*> (list->ctx);
             return index < self.numInput ? &self.input[index].header : nullptr;
         };
         out.ctx = this;
-        out.try_push = [] (const clap_output_events_t* list, const clap_event_header_t* event)
-        {
+        out.try_push = [] (const clap_output_events_t* list, const clap_event_header_t* event) {
             static_cast<EventQueue*> (list->ctx)->receive (*event);
             return true;
         };
@@ -754,8 +756,7 @@ void ClapPluginInstance::getStateInformation (juce::MemoryBlock& destData)
     juce::MemoryOutputStream output (destData, false);
     clap_ostream_t stream {};
     stream.ctx = &output;
-    stream.write = [] (const clap_ostream_t* s, const void* buffer, std::uint64_t size) -> std::int64_t
-    {
+    stream.write = [] (const clap_ostream_t* s, const void* buffer, std::uint64_t size) -> std::int64_t {
         return static_cast<juce::MemoryOutputStream*> (s->ctx)->write (buffer, (size_t) size) ? (std::int64_t) size : -1;
     };
     if (! loaded->state->save (loaded->plugin, &stream))
@@ -772,8 +773,7 @@ void ClapPluginInstance::setStateInformation (const void* data, int sizeInBytes)
     juce::MemoryInputStream input (data, (size_t) sizeInBytes, false);
     clap_istream_t stream {};
     stream.ctx = &input;
-    stream.read = [] (const clap_istream_t* s, void* buffer, std::uint64_t size) -> std::int64_t
-    {
+    stream.read = [] (const clap_istream_t* s, void* buffer, std::uint64_t size) -> std::int64_t {
         return static_cast<juce::MemoryInputStream*> (s->ctx)->read (buffer, (int) juce::jmin<std::uint64_t> (size, 1 << 20));
     };
     loaded->state->load (loaded->plugin, &stream);

@@ -54,7 +54,7 @@ public:
     // The size the embedded editor has now.
     bool getEmbeddedEditorSize (int& width, int& height) const;
 
-    struct Loaded;  // the module and the created plug-in, before the instance exists
+    struct Loaded; // the module and the created plug-in, before the instance exists
 
 private:
     class Parameter;

@@ -86,9 +86,12 @@ int main (int argc, char* argv[])
     int block = 512;
     for (int i = 1; i + 1 < args.size(); ++i)
     {
-        if (args[i] == "--rate") rate = args[i + 1].getDoubleValue();
-        if (args[i] == "--block") block = args[i + 1].getIntValue();
-        if (args[i] == "--seconds") seconds = args[i + 1].getDoubleValue();
+        if (args[i] == "--rate")
+            rate = args[i + 1].getDoubleValue();
+        if (args[i] == "--block")
+            block = args[i + 1].getIntValue();
+        if (args[i] == "--seconds")
+            seconds = args[i + 1].getDoubleValue();
     }
     if (rate <= 0.0 || block <= 0 || seconds < 0.0)
         return fail ("rate, block and seconds must be positive");
@@ -108,11 +111,23 @@ int main (int argc, char* argv[])
         const auto next = i + 1 < args.size() ? args[i + 1] : juce::String();
         juce::String name, value;
 
-        if (option == "--list") list = true;
-        else if (option == "--mono") mono = true;
-        else if (option == "--pattern") { events.addSequence (HitPattern::hiHatGroove (seconds), 0.0); play = true; }
-        else if (option == "--rate" || option == "--block" || option == "--seconds") ++i;
-        else if (option == "--note") { events.addSequence (noteFromText (next), 0.0); play = true; ++i; }
+        if (option == "--list")
+            list = true;
+        else if (option == "--mono")
+            mono = true;
+        else if (option == "--pattern")
+        {
+            events.addSequence (HitPattern::hiHatGroove (seconds), 0.0);
+            play = true;
+        }
+        else if (option == "--rate" || option == "--block" || option == "--seconds")
+            ++i;
+        else if (option == "--note")
+        {
+            events.addSequence (noteFromText (next), 0.0);
+            play = true;
+            ++i;
+        }
         else if (option == "--midi")
         {
             if (! readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (next), events))
@@ -138,15 +153,27 @@ int main (int argc, char* argv[])
             host.restoreState (state);
             ++i;
         }
-        else if (option == "--save-state") { saveStateFile = juce::File::getCurrentWorkingDirectory().getChildFile (next); ++i; }
-        else if (option == "--save-preset") { savePresetFile = juce::File::getCurrentWorkingDirectory().getChildFile (next); ++i; }
+        else if (option == "--save-state")
+        {
+            saveStateFile = juce::File::getCurrentWorkingDirectory().getChildFile (next);
+            ++i;
+        }
+        else if (option == "--save-preset")
+        {
+            savePresetFile = juce::File::getCurrentWorkingDirectory().getChildFile (next);
+            ++i;
+        }
         else if (option == "--load-preset")
         {
             if (const auto error = host.loadPresetFile (juce::File::getCurrentWorkingDirectory().getChildFile (next)); error.isNotEmpty())
                 return fail (error);
             ++i;
         }
-        else if (option == "--editor-snapshot") { snapshotFile = juce::File::getCurrentWorkingDirectory().getChildFile (next); ++i; }
+        else if (option == "--editor-snapshot")
+        {
+            snapshotFile = juce::File::getCurrentWorkingDirectory().getChildFile (next);
+            ++i;
+        }
         else if (option == "--scale")
         {
             snapshotScale = next.getDoubleValue();
@@ -154,8 +181,14 @@ int main (int argc, char* argv[])
                 return fail ("the scale must lie between 0.5 and 2");
             ++i;
         }
-        else if (option == "--out") { outFile = juce::File::getCurrentWorkingDirectory().getChildFile (next); play = true; ++i; }
-        else return fail ("unknown option " + option);
+        else if (option == "--out")
+        {
+            outFile = juce::File::getCurrentWorkingDirectory().getChildFile (next);
+            play = true;
+            ++i;
+        }
+        else
+            return fail ("unknown option " + option);
     }
     events.sort();
 

@@ -3,11 +3,11 @@
 // code then loads a CLAP module there and under Wine. Paths are UTF-8 as on Linux;
 // only the calls the loaders make are provided.
 #ifndef _WIN32
- #error "This header stands in for <dlfcn.h> on Windows only"
+# error "This header stands in for <dlfcn.h> on Windows only"
 #endif
 
 #ifndef NOMINMAX
- #define NOMINMAX
+# define NOMINMAX
 #endif
 #include <windows.h>
 

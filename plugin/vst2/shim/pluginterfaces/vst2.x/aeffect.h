@@ -241,7 +241,7 @@
 #undef kVstProcessLevelUser
 
 #ifndef VEMO_VST2_FULL_LAYOUTS_DECLARED
-#define VEMO_VST2_FULL_LAYOUTS_DECLARED 1
+# define VEMO_VST2_FULL_LAYOUTS_DECLARED 1
 typedef struct VemoVstSpeakerArrangement_
 {
     int type;
@@ -292,7 +292,6 @@ static const AudioMasterOpcodesX audioMasterCloseFileSelector = (AudioMasterOpco
 static const AudioMasterOpcodesX audioMasterEditFile = (AudioMasterOpcodesX) 47;
 static const AudioMasterOpcodesX audioMasterGetChunkFile = (AudioMasterOpcodesX) 48;
 static const AudioMasterOpcodesX audioMasterGetInputSpeakerArrangement = (AudioMasterOpcodesX) 49;
-
 
 // The plug-in opcodes FST leaves unnumbered.
 enum

@@ -156,7 +156,7 @@ void runNoisePartialLanes (vornik::NoiseFilterLanes& g, int numSamples) noexcept
         std::memcpy (&p[k].phase, g.partialPhase[k], sizeof (p[k].phase));
         std::memcpy (&p[k].increment, g.partialIncrement[k], sizeof (p[k].increment));
         std::memcpy (&p[k].gain, g.partialGain[k], sizeof (p[k].gain));
-        IntLanes length {};
+        IntLanes length {}; // every lane is set below; clang cannot see that through the lane writes
         for (int lane = 0; lane < 4; ++lane)
         {
             const bool hasTable = g.partialSteps[k][lane] != nullptr && g.partialLength[k][lane] > 0;

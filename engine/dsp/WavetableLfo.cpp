@@ -125,6 +125,26 @@ void WavetableLfo::fillNextValues (float* values, int numSamples) noexcept
     currentValue = value;
 }
 
+bool WavetableLfo::RunState::operator== (const RunState& other) const noexcept
+{
+    return phase == other.phase && smoothedValue == other.smoothedValue && currentValue == other.currentValue
+           && phaseIncrement == other.phaseIncrement && smoothingPole == other.smoothingPole
+           && smoothingGain == other.smoothingGain && depth == other.depth;
+}
+
+WavetableLfo::RunState WavetableLfo::getRunState() const noexcept
+{
+    return { phase, smoothedValue, currentValue, phaseIncrement.load (std::memory_order_relaxed),
+             smoothingPole, smoothingGain, depth.getCurrentValue() };
+}
+
+void WavetableLfo::continueFrom (const RunState& state) noexcept
+{
+    phase = state.phase;
+    smoothedValue = state.smoothedValue;
+    currentValue = state.currentValue;
+}
+
 float WavetableLfo::getNextUnipolarValue() noexcept
 {
     const float raw = readTable (phase);

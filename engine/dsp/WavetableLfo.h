@@ -46,6 +46,28 @@ public:
     float getPhase() const noexcept { return phase; }
     void setPhase (float newPhase) noexcept { phase = newPhase; }
 
+    // Everything a run of fillNextValues() reads and writes once the depth has settled:
+    // two LFOs with equal states give equal values and equal states after equal runs.
+    struct RunState
+    {
+        float phase = 0.0f;
+        double smoothedValue = 0.0;
+        float currentValue = 0.0f;
+        float phaseIncrement = 0.0f;
+        double smoothingPole = 0.0;
+        double smoothingGain = 1.0;
+        float depth = 1.0f;
+
+        bool operator== (const RunState& other) const noexcept;
+    };
+
+    // Audio thread. Whether the depth stays where it is, so that the RunState says all.
+    bool hasSettledDepth() noexcept { return depth.isSettled(); }
+    RunState getRunState() const noexcept;
+    // Audio thread: takes over where a run of an LFO in the same state ended, or goes
+    // back to where a run of this one started.
+    void continueFrom (const RunState& state) noexcept;
+
 private:
     float readTable (float& phaseInOut) noexcept;
     static float wrapIntoTable (float p) noexcept;

@@ -117,6 +117,7 @@ void VemoProcessor::createSynths()
         {
             auto* voice = new vornik::SampleVoice();
             samples->addVoice (voice);
+            voice->shareLfoRuns (samples->getLfoRuns());
             voice->setTuned (tuned);
             voice->setVelocity (velocitySensitive);
             voice->setVelocityCurve (velocityCurve);

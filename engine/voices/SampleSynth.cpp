@@ -136,65 +136,92 @@ void SampleVoice::stopNote (float, bool)
 void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
     auto* sample = dynamic_cast<SampleSound*> (getCurrentlyPlayingSound().get());
-    const int length = sample != nullptr ? sample->getLength() : 0;
 
-    if (sample != nullptr && length > 0)
+    if (sample != nullptr && sample->getLength() > 0)
     {
         if (rateUpdateRequested.take())
             updatePlaybackRate();
 
-        const auto& data = sample->getAudioData();
-        const float* sourceLeft = data.getReadPointer (0);
-        const float* sourceRight = data.getNumChannels() > 1 ? data.getReadPointer (1) : nullptr;
-        float* outLeft = output.getWritePointer (0);
-        float* outRight = output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr;
-        const bool looping = loop.load (std::memory_order_relaxed);
-        const bool pitchModulated = pitchLfoAmount.load (std::memory_order_relaxed) > 0.0f;
-
-        for (int i = startSample; i < startSample + numSamples; ++i)
+        const int end = startSample + numSamples;
+        for (int runStart = startSample; runStart < end;)
         {
-            lastLfoValue = lfo.getNextValue (0);
-            amplitudeValue = amplitudeEnvelope.process();
-            if (amplitudeValue <= 1.0e-7f)
-                continue;
-
-            if (pitchModulated && i % 16 == 0)
-                updatePlaybackRate();
-
-            const int k = (int) readPosition;
-            const double f = readPosition - k;
-            if (k + 1 >= length)
-            {
-                if (! looping)
-                {
-                    stopNote (0.0f, false);
-                    return;
-                }
-                readPosition = startPosition; // this sample still reads the padding past the end
-            }
-
-            const double h = (double) gain * amplitudeValue;
-            const double left = (sourceLeft[k] * (1.0 - f) + sourceLeft[k + 1] * f) * h;
-            const double right = sourceRight != nullptr ? (sourceRight[k] * (1.0 - f) + sourceRight[k + 1] * f) * h : left;
-            // Gain and envelope act twice: the level follows their square.
-            outLeft[i] += (float) (left * h);
-            if (outRight != nullptr)
-                outRight[i] += (float) (right * h);
-
-            readPosition += playbackIncrement;
-            if (readPosition >= length)
-            {
-                if (! looping)
-                {
-                    stopNote (0.0f, false);
-                    return;
-                }
-                readPosition = startPosition;
-            }
+            // While the LFO's depth still moves, a run is one sample: a run the voice
+            // leaves early then never needs its LFO taken back.
+            const int runLength = lfo.hasSettledDepth() ? juce::jmin (LfoRunCache::capacity, end - runStart) : 1;
+            if (! renderRun (*sample, output, runStart, runLength))
+                return;
+            runStart += runLength;
         }
     }
 
     letGoOnceFaded (1.0e-7f);
+}
+
+bool SampleVoice::renderRun (const SampleSound& sample, juce::AudioBuffer<float>& output, int startSample,
+                             int numSamples) noexcept
+{
+    const int length = sample.getLength();
+    const auto& data = sample.getAudioData();
+    const float* sourceLeft = data.getReadPointer (0);
+    const float* sourceRight = data.getNumChannels() > 1 ? data.getReadPointer (1) : nullptr;
+    float* outLeft = output.getWritePointer (0);
+    float* outRight = output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr;
+    const bool looping = loop.load (std::memory_order_relaxed);
+    const bool pitchModulated = pitchLfoAmount.load (std::memory_order_relaxed) > 0.0f;
+
+    const auto lfoStart = lfo.getRunState();
+    const float* lfoValues = lfoRuns->run (lfo, numSamples);
+    // The voice stops on sample i: its LFO has made the steps up to and including i.
+    const auto stopAt = [&] (int i) {
+        if (i - startSample + 1 < numSamples)
+            stepLfoFrom (lfoStart, i - startSample + 1);
+        stopNote (0.0f, false);
+        return false;
+    };
+
+    for (int i = startSample; i < startSample + numSamples; ++i)
+    {
+        lastLfoValue = lfoValues[i - startSample];
+        amplitudeValue = amplitudeEnvelope.process();
+        if (amplitudeValue <= 1.0e-7f)
+            continue;
+
+        if (pitchModulated && i % 16 == 0)
+            updatePlaybackRate();
+
+        const int k = (int) readPosition;
+        const double f = readPosition - k;
+        if (k + 1 >= length)
+        {
+            if (! looping)
+                return stopAt (i);
+            readPosition = startPosition; // this sample still reads the padding past the end
+        }
+
+        const double h = (double) gain * amplitudeValue;
+        const double left = (sourceLeft[k] * (1.0 - f) + sourceLeft[k + 1] * f) * h;
+        const double right = sourceRight != nullptr ? (sourceRight[k] * (1.0 - f) + sourceRight[k + 1] * f) * h : left;
+        // Gain and envelope act twice: the level follows their square.
+        outLeft[i] += (float) (left * h);
+        if (outRight != nullptr)
+            outRight[i] += (float) (right * h);
+
+        readPosition += playbackIncrement;
+        if (readPosition >= length)
+        {
+            if (! looping)
+                return stopAt (i);
+            readPosition = startPosition;
+        }
+    }
+    return true;
+}
+
+void SampleVoice::stepLfoFrom (const WavetableLfo::RunState& start, int numSteps) noexcept
+{
+    std::array<float, LfoRunCache::capacity> discarded;
+    lfo.continueFrom (start);
+    lfo.fillNextValues (discarded.data(), numSteps);
 }
 
 } // namespace vornik

@@ -7,8 +7,9 @@
 
 #include "engine/dsp/AdsrEnvelope.h"
 #include "engine/dsp/CrossThread.h"
-#include "engine/voices/HitSynth.h"
+#include "engine/dsp/LfoRunCache.h"
 #include "engine/dsp/WavetableLfo.h"
+#include "engine/voices/HitSynth.h"
 
 namespace vornik
 {
@@ -60,6 +61,9 @@ public:
     void setTuned (bool on) noexcept { tuned.store (on, std::memory_order_relaxed); }
     void setPitchLfoAmount (float amount) noexcept { pitchLfoAmount.store (amount, std::memory_order_relaxed); }
     void setLfoRate (float hz) noexcept { lfo.setRate (hz); }
+    // Not while the audio thread renders. The voices of one synthesiser share one cache,
+    // so that LFOs stepping in lockstep are stepped once.
+    void shareLfoRuns (LfoRunCache& cache) noexcept { lfoRuns = &cache; }
 
     // Switches between straight and curved envelope segments; a sounding voice stops at once.
     void setEnvelopeCurve (bool linear) noexcept;
@@ -86,7 +90,15 @@ public:
     using juce::SynthesiserVoice::renderNextBlock;
 
 private:
+    // Renders one run of at most LfoRunCache::capacity samples; false when the voice
+    // stopped inside it.
+    bool renderRun (const SampleSound& sample, juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+    // Puts the LFO where numSteps steps from start leave it.
+    void stepLfoFrom (const WavetableLfo::RunState& start, int numSteps) noexcept;
+
     WavetableLfo lfo;
+    LfoRunCache ownLfoRuns;
+    LfoRunCache* lfoRuns = &ownLfoRuns;
     std::atomic<double> startFraction { 0.0 };
     int startPosition = 0;
     std::atomic<int> rootNote { 60 };
@@ -110,5 +122,10 @@ private:
 // The sample layer of one key section: 16 sample voices and at most one sound.
 class SampleSynth : public HitSynthOf<SampleVoice>
 {
+public:
+    LfoRunCache& getLfoRuns() noexcept { return lfoRuns; }
+
+private:
+    LfoRunCache lfoRuns;
 };
 } // namespace vornik

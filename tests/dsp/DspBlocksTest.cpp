@@ -16,6 +16,7 @@
 #include "engine/dsp/BandLimitedOscillator.h"
 #include "engine/dsp/BiquadFilter.h"
 #include "engine/dsp/EnvelopeFollower.h"
+#include "engine/dsp/LfoRunCache.h"
 #include "engine/dsp/WavetableLfo.h"
 
 namespace
@@ -778,6 +779,52 @@ TEST (WavetableLfo, BlocksOfValuesMatchSingleValues)
                 ASSERT_EQ (block[(size_t) i], single.getNextValue()) << "block " << b << " sample " << i;
             ASSERT_EQ (blocked.getCurrentValue(), single.getCurrentValue());
             ASSERT_EQ (blocked.getPhase(), single.getPhase());
+        }
+    }
+}
+
+// LFOs run through one cache give exactly what each gives stepping alone, whether
+// they share a state (the cache hands over its run) or not (each steps its own).
+TEST (LfoRunCache, RunsMatchEachLfoSteppingAlone)
+{
+    struct Case
+    {
+        const char* name;
+        float rates[3];
+        int startOffsets[3]; // samples each LFO steps before the shared runs
+        bool prepared;
+    };
+    for (const auto& c : { Case { "InStep", { 1000.0f, 1000.0f, 1000.0f }, { 0, 0, 0 }, true },
+                           Case { "Apart", { 1000.0f, 1000.0f, 1000.0f }, { 0, 5, 0 }, true },
+                           Case { "OtherRate", { 1000.0f, 999.0f, 1000.0f }, { 0, 0, 0 }, true },
+                           Case { "FadingIn", { 3.0f, 3.0f, 3.0f }, { 0, 0, 0 }, false } })
+    {
+        SCOPED_TRACE (c.name);
+        WavetableLfo cached[3], alone[3];
+        LfoRunCache cache;
+        for (int k = 0; k < 3; ++k)
+            for (auto* lfo : { &cached[k], &alone[k] })
+            {
+                if (c.prepared)
+                    lfo->prepare (48000.0);
+                lfo->setRate (c.rates[k]);
+                for (int n = 0; n < c.startOffsets[k]; ++n)
+                    lfo->getNextValue();
+            }
+
+        std::array<float, LfoRunCache::capacity> expected {};
+        for (int run = 0; run < 40; ++run)
+        {
+            const int length = run % 3 == 2 ? 17 : LfoRunCache::capacity;
+            for (int k = 0; k < 3; ++k)
+            {
+                alone[k].fillNextValues (expected.data(), length);
+                const float* values = cache.run (cached[k], length);
+                for (int n = 0; n < length; ++n)
+                    ASSERT_EQ (values[n], expected[(size_t) n]) << "run " << run << " LFO " << k << " value " << n;
+                ASSERT_EQ (cached[k].getPhase(), alone[k].getPhase());
+                ASSERT_EQ (cached[k].getCurrentValue(), alone[k].getCurrentValue());
+            }
         }
     }
 }

@@ -105,8 +105,11 @@ if [ "${VEMO_WINE_FRESH_PREFIX:-0}" = 1 ] || [ ! -e "$stamp" ] || [ "$(cat "$sta
 fi
 # One Wine server for the whole run, stopped (it and only it) when done. Left to itself
 # the server quits a few seconds after its last program ends, and a program starting in
-# that moment loses its connection ("recvmsg: Connection reset by peer").
+# that moment loses its connection ("recvmsg: Connection reset by peer"). The first
+# program also starts Wine's own services, which outlive it and keep whatever output it
+# had: started here with none, they never hold a test's output pipe open.
 HOME="$wine_home" wineserver -p
+HOME="$wine_home" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 trap 'HOME="$wine_home" wineserver -k >/dev/null 2>&1 || true' EXIT
 
 drive_c="$WINEPREFIX/drive_c"

@@ -122,7 +122,9 @@ void TopBar::build (juce::Component& window, const Wiring& wiring, juce::Array<v
     presetBox.setBounds (nextPresetButton.getRight(), 6, 202, 25);
     if (wiring.presetBoxListener != nullptr)
         presetBox.addChangeListener (wiring.presetBoxListener);
-    presetBox.setCurrentPreset (wiring.currentPresetPath, false, false);
+    // Built first, so that the box opens a menu whatever it shows ("Init", a preset that
+    // is gone) and its tick and steps start from the current preset.
+    presetBox.setCurrentPreset (wiring.currentPresetPath, false, true);
     presetBox.setTitle ("Preset Box");
     if (wiring.sharedLookAndFeel != nullptr)
     {

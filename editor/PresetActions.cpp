@@ -4,6 +4,23 @@
 #include "editor/UserTrash.h"
 #include "engine/processor/VemoProcessor.h"
 
+namespace
+{
+const juce::String presetExtension = ".qxp";
+
+// The preset menu lists only names that end in the extension, so a name typed without
+// it gets it (and one typed in capitals gets it as the menu spells it).
+juce::File withPresetExtension (const juce::File& chosen)
+{
+    const auto path = chosen.getFullPathName();
+    if (path.isEmpty() || path.endsWith (presetExtension))
+        return chosen;
+    if (path.endsWithIgnoreCase (presetExtension))
+        return juce::File (path.dropLastCharacters (presetExtension.length()) + presetExtension);
+    return juce::File (path + presetExtension);
+}
+} // namespace
+
 PresetActions::PresetActions (VemoProcessor& processorToUse, vornik::ComboboxSubmenu& boxToUse,
                               std::unique_ptr<juce::FileChooser>& chooserSlot)
     : processor (processorToUse), box (boxToUse), chooser (chooserSlot), dialogs (makeDesktopDialogs())
@@ -74,7 +91,14 @@ void PresetActions::savePresetAsk()
 
 void PresetActions::onSavePresetChosen (const juce::File& chosen)
 {
-    const auto path = chosen.getFullPathName();
+    const auto target = withPresetExtension (chosen);
+    if (target != chosen && target.exists())
+    {
+        askToOverwrite (target);
+        return;
+    }
+
+    const auto path = target.getFullPathName();
     if (path.isEmpty())
         return;
 
@@ -86,6 +110,20 @@ void PresetActions::onSavePresetChosen (const juce::File& chosen)
     }
     box.setCurrentPreset (path, false, true);
     processor.currentPresetPath = path;
+}
+
+void PresetActions::askToOverwrite (const juce::File& target)
+{
+    // The chooser asked about the name as typed; the file the save would replace is
+    // the one with the extension, so the same question is asked about that one.
+    juce::WeakReference<PresetActions> weakThis (this);
+    dialogs.askOkCancel (juce::translate ("File already exists"),
+                         juce::translate ("There's already a file called: FLNM").replace ("FLNM", target.getFullPathName())
+                             + "\n\n" + juce::translate ("Are you sure you want to overwrite it?"),
+                         [weakThis, target] (int result) {
+                             if (result != 0 && weakThis != nullptr)
+                                 weakThis->onSavePresetChosen (target);
+                         });
 }
 
 //==============================================================================

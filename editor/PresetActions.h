@@ -50,6 +50,7 @@ public:
 
 private:
     Dialogs makeDesktopDialogs();
+    void askToOverwrite (const juce::File& target);
 
     VemoProcessor& processor;
     vornik::ComboboxSubmenu& box;

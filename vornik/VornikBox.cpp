@@ -44,7 +44,6 @@ void VornikBox::placeChevron (juce::Drawable& chevron, int x)
 {
     const auto side = (float) (getHeight() - 8);
     chevron.setTransformToFit ({ (float) x, 4.0f, side, side }, juce::RectanglePlacement::centred);
-    chevron.replaceColour (juce::Colours::black, findColour (juce::ComboBox::arrowColourId));
     chevron.setInterceptsMouseClicks (false, false);
     chevron.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     chevron.setAlpha (0.0f);
@@ -64,6 +63,27 @@ void VornikBox::enableArrows()
         addChildComponent (*chevron);
         placeChevron (*chevron, x);
     }
+    chevronColour = juce::Colours::black;
+    recolourChevrons();
+}
+
+void VornikBox::recolourChevrons()
+{
+    const auto colour = findColour (juce::ComboBox::arrowColourId);
+    if (colour == chevronColour)
+        return;
+    for (auto* chevron : { leftChevron.get(), rightChevron.get() })
+        if (chevron != nullptr)
+            chevron->replaceColour (chevronColour, colour);
+    chevronColour = colour;
+}
+
+// The owner enables the arrows before the window has its look-and-feel; the chevrons
+// take the arrow colour again whenever the box's look-and-feel or colours change.
+void VornikBox::lookAndFeelChanged()
+{
+    juce::ComboBox::lookAndFeelChanged();
+    recolourChevrons();
 }
 
 void VornikBox::clearItems()

@@ -55,6 +55,7 @@ public:
 
     juce::MouseCursor getMouseCursor() override;
     void resized() override;
+    void lookAndFeelChanged() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -79,11 +80,14 @@ private:
     void applyStep (int index, juce::Drawable* chevron);
     void fadeChevrons (float alpha);
     void placeChevron (juce::Drawable& chevron, int x);
+    void recolourChevrons();
     bool isEnabledAt (int index);
 
     int stepTarget = 1;
     bool arrows = false;
     std::unique_ptr<juce::Drawable> leftChevron, rightChevron;
+    // The colour the chevrons are drawn in now (the glyphs' own black until enabled).
+    juce::Colour chevronColour { juce::Colours::black };
     juce::ComponentAnimator animator;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornikBox)

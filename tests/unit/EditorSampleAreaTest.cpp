@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "EditorDriver.h"
+#include "ImageProbe.h"
+#include "SyntheticMouse.h"
 #include "engine/processor/FloatParameter.h"
 #include "engine/processor/ParameterIndex.h"
 #include "editor/SampleDisplayName.h"
@@ -196,6 +198,38 @@ TEST_F (EditorSampleArea, ChoosingFromTheListLoadsInTheBackground)
     EXPECT_EQ (processor().getSamplePath (0), window().getSamplePathList()[1]);
     EXPECT_EQ (processor().getSamplePath (1), window().getSamplePathList()[1]) << "in mode 2 both slots";
     EXPECT_EQ (processor().sampleSynths[1]->getNumSounds(), 1);
+}
+
+TEST_F (EditorSampleArea, TheListsChevronsAreDrawnInTheKitsArrowColour)
+{
+    open();
+    auto& list = *controls().sampleList[0];
+    ASSERT_TRUE (list.isShowing());
+    // The most opaque pixel of the chevron as the list paints it, with its alpha undone.
+    auto chevronInk = [&list] (juce::Drawable& chevron) {
+        const auto image = ImageProbe::snapshot (list);
+        juce::Colour inkiest;
+        const auto area = chevron.getBoundsInParent().getIntersection (image.getBounds());
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getAlpha() > inkiest.getAlpha())
+                    inkiest = c;
+        return inkiest;
+    };
+    const juce::Colour kitArrow (0xffd2d2d2);
+    auto showsTheKitColour = [&] (juce::Colour ink, float alpha) {
+        return std::abs (ink.getAlpha() - juce::roundToInt (alpha * 255.0f)) <= 3 && ImageProbe::near (ink.withAlpha ((juce::uint8) 255), kitArrow, 4);
+    };
+
+    driver->moveTo (list, list.getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE (SyntheticMouse::waitUntil ([&list] { return list.getRightChevron()->isVisible() && ! list.isFading(); }, 1000));
+    const auto resting = chevronInk (*list.getRightChevron());
+    EXPECT_TRUE (showsTheKitColour (resting, vornik::VornikBox::restingAlpha())) << "at rest: " << resting.toDisplayString (true);
+
+    driver->click (list, { (float) list.getWidth() - 4.0f, (float) list.getHeight() / 2.0f });
+    ASSERT_NEAR (list.getRightChevron()->getAlpha(), vornik::VornikBox::flashAlpha(), 0.005f);
+    const auto flash = chevronInk (*list.getRightChevron());
+    EXPECT_TRUE (showsTheKitColour (flash, vornik::VornikBox::flashAlpha())) << "flashing: " << flash.toDisplayString (true);
 }
 
 TEST_F (EditorSampleArea, LockedParametersShowTheirPadlocksAndEveryMainKnobHasASocket)

@@ -658,6 +658,7 @@ void VemoPluginWindow::pollControls()
         panelOfKind (kind).refreshFromParameters();
 
     syncEffectOrder (false);
+    syncModuleLock();
 
     if (processor->sampleMode != shownSampleMode)
     {
@@ -716,6 +717,20 @@ void VemoPluginWindow::syncEffectOrder (bool writeBack)
         panel.slot = panel.previousSlot = slot;
     }
     layoutEffectPanels (writeBack);
+}
+
+void VemoPluginWindow::syncModuleLock()
+{
+    // A loaded preset, a pasted or restored state sets the flag in the processor; like
+    // the order, it reaches the panels only between drags, so a drag under way ends as
+    // it began.
+    for (int kind = 0; kind < 4; ++kind)
+        if (panelOfKind (kind).isDragging)
+            return;
+
+    const bool locked = processor->moduleLock;
+    for (int kind = 0; kind < 4; ++kind)
+        panelOfKind (kind).moduleLock = locked;
 }
 
 //==============================================================================

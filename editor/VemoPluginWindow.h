@@ -118,6 +118,8 @@ public:
     void moveEffectPanel (Module& panel, bool writeBack);
     void layoutEffectPanels (bool writeBack);
     void syncEffectOrder (bool writeBack);
+    // The panels' copies of the processor's lock flag, which the options menu ticks from.
+    void syncModuleLock();
 
     // Menu ids of the window's popup menus.
     enum MenuId

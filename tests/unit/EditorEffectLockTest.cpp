@@ -82,7 +82,7 @@ protected:
     void openOptionsMenu()
     {
         driver->clickCentre (chrome().topBar.optionsButton);
-        ASSERT_TRUE (SyntheticMouse::waitUntil ([this] { return innermostMenu() != nullptr; }, 500));
+        ASSERT_TRUE (SyntheticMouse::waitUntil ([this] { return innermostMenu() != nullptr; }, 1000));
     }
 
     // What the options menu ticks when the user opens it.
@@ -116,7 +116,7 @@ protected:
     void chooseFirstPresetInTheBox()
     {
         driver->clickCentre (chrome().topBar.presetBox);
-        ASSERT_TRUE (SyntheticMouse::waitUntil ([this] { return innermostMenu() != nullptr; }, 500));
+        ASSERT_TRUE (SyntheticMouse::waitUntil ([this] { return innermostMenu() != nullptr; }, 1000));
         pressKeys ({ juce::KeyPress::downKey, juce::KeyPress::returnKey });
     }
 

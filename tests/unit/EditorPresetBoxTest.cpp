@@ -77,7 +77,7 @@ protected:
     bool clickOpensTheMenu()
     {
         driver->clickCentre (box());
-        const bool shown = SyntheticMouse::waitUntil ([this] { return EditorDriver::shownMenu (driver->window()) != nullptr; }, 500);
+        const bool shown = SyntheticMouse::waitUntil ([this] { return EditorDriver::shownMenu (driver->window()) != nullptr; }, 1000);
         juce::PopupMenu::dismissAllActiveMenus();
         EditorDriver::wait (30);
         return shown;

@@ -334,7 +334,8 @@ public:
     std::atomic<int> noteShort { PlaySettingDefaults::noteShort };
     std::atomic<int> noteLong { PlaySettingDefaults::noteLong };
     std::array<juce::String, 2> samplePaths; // see getSamplePath
-    juce::String customSampleFolder;
+    // Chosen in the editor; a restore on the host's thread looks in it for a missing sample.
+    SharedText customSampleFolder;
     std::atomic<int> lfoDestination { 0 };
     std::atomic<float> lfoAmountNoiseLevel { 0.0f };
     std::atomic<float> lfoAmountSampleGain { 0.0f };

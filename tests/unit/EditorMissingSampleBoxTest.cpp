@@ -1,6 +1,9 @@
 // The "Sample not found" box, seen as the user sees it: where it opens (over the
 // editor, or above the host's windows when no editor is open) and that the boxes of
 // several missing files, or of one file restored again and again, come one at a time.
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "EditorDriver.h"
@@ -196,5 +199,25 @@ TEST_F (EditorMissingSampleBox, ClosingTheEditorWithTheBoxOpenAsksAgainAboveTheH
     EXPECT_TRUE (boxes.front()->isAlwaysOnTop());
     EXPECT_TRUE (textOf (*boxes.front()).contains ("\"Moved Hat.wav\""));
     clickButton (*boxes.front(), "Cancel");
+    EXPECT_TRUE (shownBoxes().empty());
+}
+
+TEST_F (EditorMissingSampleBox, RestoresOnTheHostsOwnThreadAskOnce)
+{
+    openEditor();
+    std::atomic<bool> restoring { true };
+    std::thread host ([this, &restoring] {
+        for (int restore = 0; restore < 20; ++restore)
+            restoreMissing ("/nowhere/Moved Hat.wav");
+        restoring = false;
+    });
+    // The boxes open on the message thread while the host goes on restoring.
+    while (restoring)
+        TestAudio::pumpMessages (10);
+    host.join();
+    settle();
+
+    ASSERT_EQ (shownBoxes().size(), 1u);
+    clickButton (*shownBoxes().front(), "Cancel");
     EXPECT_TRUE (shownBoxes().empty());
 }

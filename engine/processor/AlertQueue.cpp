@@ -84,10 +84,9 @@ void AlertQueue::open (const Alert& alert)
         // Laid out again for the view: the box was sized for the screen.
         shownBox->sendLookAndFeelChange();
     }
-    else
-    {
-        shownBox->setAlwaysOnTop (true);
-    }
+    // Inside the view: in front of whatever the view shows later; on the desktop: above
+    // the host's windows.
+    shownBox->setAlwaysOnTop (true);
 
     const int token = ++shownToken;
     std::weak_ptr<bool> queueAlive = alive;

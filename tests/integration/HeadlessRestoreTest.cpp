@@ -2,6 +2,8 @@
 // headless host itself): the built deliverables run in the command-line host, started
 // with an environment of its own that holds no display, whatever display the test
 // run has.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "Deliverables.h"
@@ -50,8 +52,9 @@ protected:
     };
 
     // Runs the host through a shell that prints its exit status: a crash shows as
-    // 128 + the signal. The environment holds only what is named here, so no DISPLAY
-    // (or any other way to a display) reaches it.
+    // 128 + the signal. The environment holds only what is named here (and the
+    // sanitizers' settings of a sanitizer build), so no DISPLAY or any other way to a
+    // display reaches it.
     static HostRun runWithoutDisplay (const juce::File& home, const juce::StringArray& hostArguments)
     {
         juce::StringArray command { "/usr/bin/env",
@@ -60,11 +63,13 @@ protected:
                                     "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName(),
                                     "PATH=/usr/bin:/bin",
                                     "https_proxy=http://127.0.0.1:9",
-                                    "all_proxy=http://127.0.0.1:9",
-                                    "/bin/sh",
-                                    "-c",
-                                    "test -z \"$DISPLAY$WAYLAND_DISPLAY\" || exit 99; cd \"$HOME\"; \"$0\" \"$@\"; echo \"exit status $?\"",
-                                    VEMO_HOST_PATH };
+                                    "all_proxy=http://127.0.0.1:9" };
+        for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS" })
+            if (const char* value = std::getenv (name))
+                command.add (juce::String (name) + "=" + value);
+        command.addArray ({ "/bin/sh", "-c",
+                            "test -z \"$DISPLAY$WAYLAND_DISPLAY\" || exit 99; cd \"$HOME\"; \"$0\" \"$@\"; echo \"exit status $?\"",
+                            VEMO_HOST_PATH });
         command.addArray (hostArguments);
 
         HostRun run;

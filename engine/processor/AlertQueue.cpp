@@ -1,5 +1,7 @@
 #include "engine/processor/AlertQueue.h"
 
+#include <algorithm>
+
 AlertQueue::AlertQueue (std::function<juce::Component*()> view) : findView (std::move (view)) {}
 
 AlertQueue::~AlertQueue()
@@ -40,7 +42,7 @@ void AlertQueue::showNext()
         return;
     }
 
-    while (shownBox == nullptr)
+    if (shownBox == nullptr)
     {
         Alert next;
         {

@@ -54,7 +54,7 @@ PresetActions::Dialogs PresetActions::makeDesktopDialogs()
 bool PresetActions::loadChosenPreset()
 {
     const auto path = box.getCurrentPresetPath();
-    const auto previous = processor.currentPresetPath;
+    const auto previous = processor.currentPresetPath.get();
     if (processor.loadPresetFile (path))
         return true;
 

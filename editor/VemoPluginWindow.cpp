@@ -742,7 +742,7 @@ void VemoPluginWindow::refreshSampleLists()
             list.clearItems();
     samplePathList.clear();
 
-    const juce::File folder = juce::File::isAbsolutePath (processor->customSampleFolder) ? juce::File (processor->customSampleFolder) : juce::File();
+    const juce::File folder = juce::File::isAbsolutePath (processor->customSampleFolder.get()) ? juce::File (processor->customSampleFolder.get()) : juce::File();
     if (folder == juce::File() || ! folder.isDirectory())
         return;
 
@@ -838,12 +838,12 @@ void VemoPluginWindow::onSampleMenuResult (int id)
                 }
             break;
         case openSampleFolderId:
-            DesktopLauncher::revealFolder (juce::File::isAbsolutePath (processor->customSampleFolder) ? juce::File (processor->customSampleFolder)
-                                                                                                      : juce::File());
+            DesktopLauncher::revealFolder (juce::File::isAbsolutePath (processor->customSampleFolder.get()) ? juce::File (processor->customSampleFolder.get())
+                                                                                                            : juce::File());
             break;
         case setSampleFolderId:
         {
-            const auto folder = juce::File::isAbsolutePath (processor->customSampleFolder) ? juce::File (processor->customSampleFolder) : juce::File();
+            const auto folder = juce::File::isAbsolutePath (processor->customSampleFolder.get()) ? juce::File (processor->customSampleFolder.get()) : juce::File();
             launchChooser ({ "Set Custom Sample Folder", folder, "*.wav",
                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories },
                            [this] (const juce::File& chosen) { onCustomFolderChosen (chosen); });

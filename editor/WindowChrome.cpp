@@ -36,7 +36,7 @@ void WindowChrome::buildTopBar()
     wiring.buttonListener = host.buttonListener;
     wiring.presetBoxListener = this;
     wiring.bypassParameter = host.processor.getParameterByIndex (ParameterIndex::bypass);
-    wiring.currentPresetPath = host.processor.currentPresetPath;
+    wiring.currentPresetPath = host.processor.currentPresetPath.get();
     wiring.sharedLookAndFeel = host.lookAndFeel;
     wiring.showLinksMenu = call (&WindowChrome::showLinksMenu);
     wiring.previousPreset = [weak] { if (weak != nullptr) weak->topBar.presetBox.selectPreviousPreset(); };

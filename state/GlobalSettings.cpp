@@ -20,7 +20,7 @@ void VemoProcessor::loadGlobalSettings()
                                                    : settingsStore.getProductInt (setting.key, setting.defaultValue));
     }
 
-    if (customSampleFolder.isEmpty())
+    if (customSampleFolder.get().isEmpty())
         customSampleFolder = settingsStore.getSamplesFolder();
 }
 
@@ -30,7 +30,7 @@ bool VemoProcessor::saveGlobalSettings()
     settingsStore.loadProductSettings();
     settingsStore.setProductDouble ("WindowSize", juce::jlimit (0.5, 2.0, uiScale));
     settingsStore.setProductInt ("Limiter", (int) limiterOn.load());
-    settingsStore.setProductString ("CustomSamplePath", customSampleFolder, false);
+    settingsStore.setProductString ("CustomSamplePath", customSampleFolder.get(), false);
     settingsStore.setProductInt ("UseGlobalSettings", (int) useGlobalSettings.load());
     for (const auto& setting : sharedPlaySettings)
         settingsStore.setProductInt (setting.key, setting.read (*this));

@@ -18,7 +18,7 @@ constexpr int largestClipboardCharacters = 1024 * 1024;
 void VemoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = createStateXml();
-    state->setAttribute ("Preset", currentPresetPath);
+    state->setAttribute ("Preset", currentPresetPath.get());
     state->setAttribute ("ParameterLock", getLockedParametersText());
     copyXmlToBinary (*state, destData);
 }

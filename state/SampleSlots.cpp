@@ -333,16 +333,21 @@ void VemoProcessor::askToLocateMissingSample (int slot, const juce::String& miss
             return;
         }
 
-        const auto message = juce::translate ("The sample") + " \"" + name + "\" " + juce::translate ("doesn't exists.") + "\n\n"
-                             + juce::translate ("Original path:") + " " + fullPath + "\n\n" + juce::translate ("Do you want to locate it?");
-        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, juce::translate ("Sample not found"), message, {}, {},
-                                            nullptr,
-                                            juce::ModalCallbackFunction::create ([weakThis, slot, name] (int result) {
-                                                if (slot == 0)
-                                                    onSampleNotFoundSlot0 (result, weakThis.get(), name);
-                                                else
-                                                    onSampleNotFoundSlot1 (result, weakThis.get(), name);
-                                            }));
+        AlertQueue::Alert alert;
+        alert.icon = juce::MessageBoxIconType::WarningIcon;
+        alert.title = juce::translate ("Sample not found");
+        alert.message = juce::translate ("The sample") + " \"" + name + "\" " + juce::translate ("doesn't exists.") + "\n\n"
+                        + juce::translate ("Original path:") + " " + fullPath + "\n\n" + juce::translate ("Do you want to locate it?");
+        alert.buttons = { juce::translate ("OK"), juce::translate ("Cancel") };
+        // Restoring the same state again while its question is open asks nothing new.
+        alert.key = "missing sample " + juce::String (slot) + " " + fullPath;
+        alert.onResult = [weakThis, slot, name] (int result) {
+            if (slot == 0)
+                onSampleNotFoundSlot0 (result, weakThis.get(), name);
+            else
+                onSampleNotFoundSlot1 (result, weakThis.get(), name);
+        };
+        processor->alerts.post (std::move (alert));
     });
 }
 

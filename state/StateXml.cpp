@@ -129,14 +129,15 @@ void VemoProcessor::applyModuleOrder (const juce::XmlElement& state)
 VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::String, 2> paths, int mode)
 {
     SampleLoads loads;
+    const auto folder = customSampleFolder.get();
     for (int slot = 0; slot < 2; ++slot)
     {
         auto& path = paths[(size_t) slot];
         if (path.isEmpty() || StoredPaths::namesAFile (path))
             continue;
 
-        const auto candidate = juce::File::isAbsolutePath (customSampleFolder)
-                                   ? juce::File (customSampleFolder).getChildFile (StoredPaths::fileNameOf (path))
+        const auto candidate = juce::File::isAbsolutePath (folder)
+                                   ? juce::File (folder).getChildFile (StoredPaths::fileNameOf (path))
                                    : juce::File();
         if (candidate != juce::File() && candidate.existsAsFile() && StoredPaths::fileNameOf (path).isNotEmpty())
         {

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "engine/processor/AlertQueue.h"
 #include "engine/dsp/BitCrusher.h"
 #include "engine/dsp/EnvelopeFollower.h"
 #include "engine/processor/FixedTexts.h"
@@ -333,7 +334,8 @@ public:
     std::atomic<int> noteShort { PlaySettingDefaults::noteShort };
     std::atomic<int> noteLong { PlaySettingDefaults::noteLong };
     std::array<juce::String, 2> samplePaths; // see getSamplePath
-    juce::String customSampleFolder;
+    // Chosen in the editor; a restore on the host's thread looks in it for a missing sample.
+    SharedText customSampleFolder;
     std::atomic<int> lfoDestination { 0 };
     std::atomic<float> lfoAmountNoiseLevel { 0.0f };
     std::atomic<float> lfoAmountSampleGain { 0.0f };
@@ -361,6 +363,9 @@ public:
         vornik::makePluginNotifications (FixedTexts::notificationsProductName());
     std::unique_ptr<juce::FileChooser> locateChooser;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    // The instance's message boxes, over its editor while one is open. A box still open
+    // when the instance goes is closed unanswered.
+    AlertQueue alerts { [this]() -> juce::Component* { return getActiveEditor(); } };
 
     static constexpr int voicesPerSynth = 16;
 

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/processor/SettingsStore.h"
+#include "engine/processor/SharedText.h"
 
 // The maker's processor base: bypass, the preset and lock bookkeeping, the editor's
 // scale and refresh interval, and the maker-wide interface switches.
@@ -22,7 +23,9 @@ public:
 
     // Read by the audio thread while other threads write it.
     std::atomic<bool> bypassed { false };
-    juce::String currentPresetPath;
+    // Replaced by a host's restore on its own thread and by the editor's preset
+    // actions, read by the editor and by a save on any thread.
+    SharedText currentPresetPath;
     double uiScale = 1.0;
     // Written by the message thread and by a host restoring a state on its own thread;
     // other threads read them through the accessors below.

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     file.replaceWithData (data, size);
     processor->currentPresetPath = "unchanged";
     const bool loaded = processor->loadPresetFile (file.getFullPathName());
-    if (! loaded && processor->currentPresetPath != "unchanged")
+    if (! loaded && processor->currentPresetPath.get() != "unchanged")
         std::abort();
     return 0;
 }

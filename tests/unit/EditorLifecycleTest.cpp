@@ -126,3 +126,59 @@ TEST (EditorLifecycle, AnOpenEditorPollsWhileAnotherThreadRestoresStatesAndSampl
     EXPECT_GT (restores.load(), 2);
     editor.reset();
 }
+
+TEST (EditorLifecycle, OpensAndClosesWhileAnotherThreadRestoresAndSavesStates)
+{
+    auto processor = preparedProcessor();
+    processor->showMissingSampleBox = [] (int, const juce::String&, const juce::String&) {};
+    const auto folder = TestSamples::freshFolder ("EditorLifecycleStates");
+
+    // Each state names a preset of its own and a sample that has gone, so a restore
+    // replaces the preset path and looks for the sample in the custom folder.
+    juce::StringArray presetPaths;
+    std::vector<juce::MemoryBlock> states;
+    for (int i = 0; i < 4; ++i)
+    {
+        presetPaths.add (folder.getChildFile ("Presets with a long name to be sure it is no short text " + juce::String (i) + ".qxp")
+                             .getFullPathName());
+        juce::XmlElement state (VemoProcessor::stateTag());
+        state.setAttribute ("Preset", presetPaths[i]);
+        state.setAttribute ("WaveFile", folder.getChildFile ("gone/Hat " + juce::String (i) + ".wav").getFullPathName());
+        states.emplace_back();
+        juce::AudioProcessor::copyXmlToBinary (state, states.back());
+    }
+
+    std::atomic<bool> running { true };
+    std::atomic<int> restores { 0 };
+    juce::StringArray savedPresets;
+    // A host restoring and saving the session on its own thread.
+    std::thread host ([&] {
+        while (running)
+        {
+            const auto& state = states[(size_t) (restores % (int) states.size())];
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+            juce::MemoryBlock saved;
+            processor->getStateInformation (saved);
+            if (auto element = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize()))
+                savedPresets.addIfNotAlreadyThere (element->getStringAttribute ("Preset"));
+            ++restores;
+        }
+    });
+
+    // Meanwhile the user opens and closes the editor, which shows the preset's name, and
+    // picks another sample folder, as the editor's "Set Sample Folder" does; and the host
+    // saves the session from its message thread too.
+    for (int round = 0; round < 60; ++round)
+    {
+        processor->customSampleFolder = folder.getChildFile ("Samples " + juce::String (round % 3)).getFullPathName();
+        openPollAndClose (*processor, 5);
+        juce::MemoryBlock saved;
+        processor->getStateInformation (saved);
+    }
+    running = false;
+    host.join();
+
+    EXPECT_GT (restores.load(), 2);
+    for (const auto& saved : savedPresets)
+        EXPECT_TRUE (presetPaths.contains (saved)) << saved;
+}

@@ -128,12 +128,10 @@ protected:
     // A stopped voice whose amplitude has fallen below the layer's threshold of silence
     // lets go of its note, on the sample where it fell silent, so that a new hit can take
     // it whatever the host's block size.
-    bool letGoOnceFaded (float silence) noexcept
+    void letGoOnceFaded (float silence) noexcept
     {
-        if (! (stopped && amplitudeValue < silence))
-            return false;
-        letGo();
-        return true;
+        if (stopped && amplitudeValue < silence)
+            letGo();
     }
     void letGo() noexcept
     {

@@ -158,6 +158,14 @@ void releasedSamplePitchLfo (VemoProcessor& p)
     p.setOneShot (false);
 }
 
+// The samples loop until the key is let go; the release then fades the voice out.
+void loopedSamplePitchLfo (VemoProcessor& p)
+{
+    releasedSamplePitchLfo (p);
+    p.setSampleLoop (true, 0);
+    p.setSampleLoop (true, 1);
+}
+
 void noiseGrainLfo (VemoProcessor& p)
 {
     effectsOff (p);
@@ -189,7 +197,7 @@ void bothLayersThroughTheEffects (VemoProcessor& p)
     p.limiterOn = true;
 }
 
-const std::vector<int> splits[] = { { 1 }, { 16 }, { 64 }, { 100, 37, 375 }, { 512 }, { 1024 } };
+const std::vector<int> splits[] = { { 1 }, { 2 }, { 16 }, { 64 }, { 100, 37, 375 }, { 512 }, { 1024 } };
 
 // A block that lies wholly below the output's silence floor (about -180 dBFS, what the
 // effects' tails leave) goes out as exact zeros: the one place where the blocks may show.
@@ -241,6 +249,7 @@ TEST_P (RenderSplits, EverySplitOfTheBlocksRendersTheSameSamples)
 INSTANTIATE_TEST_SUITE_P (Patterns, RenderSplits,
                           testing::Values (Pattern { "OneShotSamplesWithPitchLfo", oneShotSamplePitchLfo, unevenHits(), 60000 },
                                            Pattern { "ReleasedSamplesWithPitchLfo", releasedSamplePitchLfo, unevenHits(), 60000 },
+                                           Pattern { "LoopedSamplesWithPitchLfo", loopedSamplePitchLfo, unevenHits(), 60000 },
                                            Pattern { "NoiseWithGrainLfo", noiseGrainLfo, unevenHits(), 60000 },
                                            Pattern { "BothLayersThroughTheEffects", bothLayersThroughTheEffects, unevenHits(), 60000 }),
                           [] (const testing::TestParamInfo<Pattern>& info) { return std::string (info.param.name); });

@@ -2,8 +2,22 @@
 
 namespace vornik
 {
-HitSynth::HitSynth() = default;
+HitSynth::HitSynth()
+{
+    // Every event takes effect on its own sample. The framework would otherwise handle an
+    // event that comes soon after another one early, at the other's sample, and where
+    // that happens would depend on how the host splits its audio into blocks.
+    setMinimumRenderingSubdivisionSize (1, true);
+}
+
 HitSynth::~HitSynth() = default;
+
+void HitSynth::setCurrentPlaybackSampleRate (double newRate)
+{
+    juce::Synthesiser::setCurrentPlaybackSampleRate (newRate);
+    const juce::ScopedLock sl (lock);
+    renderedSamples = 0;
+}
 
 void HitSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 {

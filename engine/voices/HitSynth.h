@@ -53,8 +53,18 @@ public:
     void setMono (bool shouldBeMono) noexcept { mono.store (shouldBeMono, std::memory_order_relaxed); }
     bool isMono() const noexcept { return mono.load (std::memory_order_relaxed); }
 
+    // Also starts the count of rendered samples afresh (not while the audio thread renders).
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
 protected:
     void handleMidiEvent (const juce::MidiMessage& message) override;
+
+    // The voices' every-so-many-samples updates keep their place in the synthesiser's own
+    // count of rendered samples, not in the host's blocks: adding this to a buffer index of
+    // the block that starts at startSample gives that sample's place in the count.
+    juce::uint32 countOffsetFor (int startSample) const noexcept { return renderedSamples - (juce::uint32) startSample; }
+    // After each rendered stretch.
+    void countRendered (int numSamples) noexcept { renderedSamples += (juce::uint32) numSamples; }
 
     // The framework's choice, made without its scratch list: that list is cleared with
     // its storage released, so every steal would allocate on the audio thread.
@@ -66,6 +76,8 @@ protected:
 
 private:
     std::atomic<bool> mono { true };
+    // Wraps around; only its remainder by a power of two is ever read.
+    juce::uint32 renderedSamples = 0;
 };
 
 // What the voices of both layers share: the play settings they take from any thread,
@@ -95,7 +107,17 @@ public:
     void pitchWheelMoved (int) override {}
     void controllerMoved (int, int) override {}
 
+    // Audio thread, before each rendered stretch: see HitSynth::countOffsetFor.
+    void setCountOffset (juce::uint32 offset) noexcept { countOffset = offset; }
+
 protected:
+    // Every 16th sample of the synthesiser's count (of the block, for a voice rendered on
+    // its own) the LFO retunes the voice.
+    static constexpr juce::uint32 lfoUpdateInterval = 16;
+    bool isLfoUpdateSample (int bufferIndex) const noexcept
+    {
+        return ((juce::uint32) bufferIndex + countOffset) % lfoUpdateInterval == 0;
+    }
     // The hit's gain from its velocity: the "Dynamic" curve's when velocity counts, else 1.
     float velocityGain (float velocity) const noexcept
     {
@@ -103,15 +125,18 @@ protected:
                                                            : 1.0f;
     }
     float nextRandomFloat() noexcept { return juce::jmin (random.nextFloat(), 0.9999999f); }
-    // End of a block: a stopped voice whose amplitude fell below the layer's threshold of
-    // silence lets go of its note.
+    // A stopped voice whose amplitude has fallen below the layer's threshold of silence
+    // lets go of its note, on the sample where it fell silent, so that a new hit can take
+    // it whatever the host's block size.
     void letGoOnceFaded (float silence) noexcept
     {
         if (stopped && amplitudeValue < silence)
-        {
-            clearCurrentNote();
-            stopped = false;
-        }
+            letGo();
+    }
+    void letGo() noexcept
+    {
+        clearCurrentNote();
+        stopped = false;
     }
 
     juce::Random random;
@@ -123,6 +148,7 @@ protected:
     std::atomic<bool> oneShot { false };
     bool stopped = false;
     float amplitudeValue = 0.0f;
+    juce::uint32 countOffset = 0;
 };
 
 // A sound that claims the notes of one key section; the split may move it while the

@@ -208,7 +208,16 @@ void NoiseVoice::rest() noexcept { amplitudeValue = amplitudeEnvelope.getOutput(
 
 void NoiseVoice::finishBlock() noexcept
 {
-    letGoOnceFaded (1.0e-6f);
+    letGoOnceFaded (silence);
+}
+
+void NoiseVoice::letGoOnceFadedTo (float amplitude) noexcept
+{
+    if (stopped && amplitude < silence)
+    {
+        amplitudeValue = amplitude;
+        letGo();
+    }
 }
 
 bool NoiseVoice::canJoinLanes() noexcept
@@ -274,6 +283,7 @@ void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, const EnvelopeStep
         const float amplitude = steps[n][2 * lane];
         if (amplitude <= 1.0e-6f)
         {
+            letGoOnceFadedTo (amplitude);
             group.sum[n][lane] = 0.0f;
             group.gain[n][lane] = 0.0f;
             group.active[n][lane] = 0;
@@ -305,9 +315,13 @@ void NoiseVoice::renderSounding (juce::AudioBuffer<float>& output, int startSamp
         const float noiseLevel = noiseEnvelope.process();
 
         if (amplitudeValue <= 1.0e-6f)
+        {
+            // The envelopes step on to the end of the block, as for a free voice.
+            letGoOnceFaded (silence);
             continue;
+        }
 
-        if (grainAmount > 0.0f && i % 16 == 0)
+        if (grainAmount > 0.0f && isLfoUpdateSample (i))
             retunePartials (grainAmount * lfoValue * 100.0f + baseSpread);
 
         x1 ^= x2;
@@ -331,11 +345,15 @@ void NoiseSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample
 {
     const float* lfoValues = blockLfoValues != nullptr ? blockLfoValues + startSample : nullptr;
 
+    const auto offset = countOffsetFor (startSample);
+    countRendered (numSamples);
+
     int numSounding = 0;
     bool allJoin = voices.size() <= mostGroupedVoices;
     for (auto* voice : voices)
     {
         auto* noiseVoice = static_cast<NoiseVoice*> (voice);
+        noiseVoice->setCountOffset (offset);
         noiseVoice->applyPendingSpread();
         if (noiseVoice->isResting())
             noiseVoice->rest();

@@ -109,7 +109,12 @@ private:
     static constexpr juce::uint32 noiseSeed1 = 0x67452301u;
     static constexpr juce::uint32 noiseSeed2 = 0xefcdab89u;
 
+    // Below this amplitude the voice is silent.
+    static constexpr float silence = 1.0e-6f;
+
     void renderSounding (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept;
+    // A stopped voice lets go of its note on the sample its amplitude falls silent.
+    void letGoOnceFadedTo (float amplitude) noexcept;
     void retunePartials (float spreadHz) noexcept;
 
     std::array<std::unique_ptr<BandLimitedOscillator>, numPartials> partials;

@@ -136,25 +136,25 @@ void SampleVoice::stopNote (float, bool)
 void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
     auto* sample = dynamic_cast<SampleSound*> (getCurrentlyPlayingSound().get());
-
-    if (sample != nullptr && sample->getLength() > 0)
+    if (sample == nullptr || sample->getLength() == 0)
     {
-        if (rateUpdateRequested.take())
-            updatePlaybackRate();
-
-        const int end = startSample + numSamples;
-        for (int runStart = startSample; runStart < end;)
-        {
-            // While the LFO's depth still moves, a run is one sample: a run the voice
-            // leaves early then never needs its LFO taken back.
-            const int runLength = lfo.hasSettledDepth() ? juce::jmin (LfoRunCache::capacity, end - runStart) : 1;
-            if (! renderRun (*sample, output, runStart, runLength))
-                return;
-            runStart += runLength;
-        }
+        letGoOnceFaded (1.0e-7f);
+        return;
     }
 
-    letGoOnceFaded (1.0e-7f);
+    if (rateUpdateRequested.take())
+        updatePlaybackRate();
+
+    const int end = startSample + numSamples;
+    for (int runStart = startSample; runStart < end;)
+    {
+        // While the LFO's depth still moves, a run is one sample: a run the voice
+        // leaves early then never needs its LFO taken back.
+        const int runLength = lfo.hasSettledDepth() ? juce::jmin (LfoRunCache::capacity, end - runStart) : 1;
+        if (! renderRun (*sample, output, runStart, runLength))
+            return;
+        runStart += runLength;
+    }
 }
 
 bool SampleVoice::renderRun (const SampleSound& sample, juce::AudioBuffer<float>& output, int startSample,
@@ -171,12 +171,18 @@ bool SampleVoice::renderRun (const SampleSound& sample, juce::AudioBuffer<float>
 
     const auto lfoStart = lfo.getRunState();
     const float* lfoValues = lfoRuns->run (lfo, numSamples);
-    // The voice stops on sample i: its LFO has made the steps up to and including i.
-    const auto stopAt = [&] (int i) {
+    // The voice lets go of its note on sample i: its LFO has made the steps up to and
+    // including i, and makes no more until the next note.
+    const auto letGoAt = [&] (int i) {
         if (i - startSample + 1 < numSamples)
             stepLfoFrom (lfoStart, i - startSample + 1);
-        stopNote (0.0f, false);
+        letGo();
         return false;
+    };
+    // The sample has run out: it stops here, without a release tail.
+    const auto sampleEndsAt = [&] (int i) {
+        stopNote (0.0f, false);
+        return letGoAt (i);
     };
 
     for (int i = startSample; i < startSample + numSamples; ++i)
@@ -184,9 +190,13 @@ bool SampleVoice::renderRun (const SampleSound& sample, juce::AudioBuffer<float>
         lastLfoValue = lfoValues[i - startSample];
         amplitudeValue = amplitudeEnvelope.process();
         if (amplitudeValue <= 1.0e-7f)
+        {
+            if (stopped && amplitudeValue < 1.0e-7f)
+                return letGoAt (i);
             continue;
+        }
 
-        if (pitchModulated && i % 16 == 0)
+        if (pitchModulated && isLfoUpdateSample (i))
             updatePlaybackRate();
 
         const int k = (int) readPosition;
@@ -194,7 +204,7 @@ bool SampleVoice::renderRun (const SampleSound& sample, juce::AudioBuffer<float>
         if (k + 1 >= length)
         {
             if (! looping)
-                return stopAt (i);
+                return sampleEndsAt (i);
             readPosition = startPosition; // this sample still reads the padding past the end
         }
 
@@ -210,7 +220,7 @@ bool SampleVoice::renderRun (const SampleSound& sample, juce::AudioBuffer<float>
         if (readPosition >= length)
         {
             if (! looping)
-                return stopAt (i);
+                return sampleEndsAt (i);
             readPosition = startPosition;
         }
     }
@@ -222,6 +232,18 @@ void SampleVoice::stepLfoFrom (const WavetableLfo::RunState& start, int numSteps
     std::array<float, LfoRunCache::capacity> discarded;
     lfo.continueFrom (start);
     lfo.fillNextValues (discarded.data(), numSteps);
+}
+
+//==============================================================================
+void SampleSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    const auto offset = countOffsetFor (startSample);
+    for (auto* voice : voices)
+    {
+        static_cast<SampleVoice*> (voice)->setCountOffset (offset);
+        voice->renderNextBlock (output, startSample, numSamples);
+    }
+    countRendered (numSamples);
 }
 
 } // namespace vornik

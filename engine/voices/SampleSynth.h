@@ -91,7 +91,7 @@ public:
 
 private:
     // Renders one run of at most LfoRunCache::capacity samples; false when the voice
-    // stopped inside it.
+    // let go of its note inside it.
     bool renderRun (const SampleSound& sample, juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
     // Puts the LFO where numSteps steps from start leave it.
     void stepLfoFrom (const WavetableLfo::RunState& start, int numSteps) noexcept;
@@ -124,6 +124,10 @@ class SampleSynth : public HitSynthOf<SampleVoice>
 {
 public:
     LfoRunCache& getLfoRuns() noexcept { return lfoRuns; }
+
+protected:
+    void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
+    using HitSynthOf<SampleVoice>::renderVoices;
 
 private:
     LfoRunCache lfoRuns;

@@ -1,5 +1,7 @@
 #include "HeadlessHost.h"
 
+#include <algorithm>
+
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include "ClapPluginInstance.h"
@@ -131,17 +133,21 @@ juce::AudioBuffer<float> HeadlessHost::render (const juce::MidiMessageSequence& 
     if (layout.outputBuses.size() > 0)
         layout.outputBuses.getReference (0) = numOutputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     instance->setBusesLayout (layout);
-    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    instance->prepareToPlay (sampleRate, blockSize);
+    const std::vector<int> sizes = blockSizes.empty() ? std::vector<int> { blockSize } : blockSizes;
+    const int largest = *std::max_element (sizes.begin(), sizes.end());
+    instance->setRateAndBufferSizeDetails (sampleRate, largest);
+    instance->prepareToPlay (sampleRate, largest);
 
     const int channels = juce::jmax (numOutputChannels, instance->getTotalNumOutputChannels(), instance->getTotalNumInputChannels());
-    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::AudioBuffer<float> block (channels, largest);
     juce::MidiBuffer midi;
     int nextEvent = 0;
+    size_t nextSize = 0;
 
-    for (int start = 0; start < numSamples; start += blockSize)
+    for (int start = 0, length = 0; start < numSamples; start += length)
     {
-        const int length = juce::jmin (blockSize, numSamples - start);
+        length = juce::jmin (sizes[nextSize], numSamples - start);
+        nextSize = (nextSize + 1) % sizes.size();
         block.setSize (channels, length, false, false, true);
         block.clear();
         midi.clear();
@@ -163,6 +169,12 @@ juce::AudioBuffer<float> HeadlessHost::render (const juce::MidiMessageSequence& 
 
     instance->releaseResources();
     return output;
+}
+
+void HeadlessHost::setBlockSizes (std::vector<int> sizes)
+{
+    sizes.erase (std::remove_if (sizes.begin(), sizes.end(), [] (int size) { return size <= 0; }), sizes.end());
+    blockSizes = std::move (sizes);
 }
 
 juce::MemoryBlock HeadlessHost::saveState() const

@@ -36,6 +36,10 @@ public:
     // Renders the given number of samples; events carry their time in seconds.
     juce::AudioBuffer<float> render (const juce::MidiMessageSequence& events, int numSamples, int numOutputChannels = 2);
 
+    // The sizes of the blocks a render hands the plug-in, over and over (uneven, as some
+    // hosts send them); the plug-in is prepared for the largest. Empty: the block size.
+    void setBlockSizes (std::vector<int> sizes);
+
     // The plug-in's own state bytes, as every format carries them (a VST3 host's
     // wrapper and a VST2 bank are taken off).
     juce::MemoryBlock saveState() const;
@@ -55,4 +59,5 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> instance;
     double sampleRate = 44100.0;
     int blockSize = 512;
+    std::vector<int> blockSizes;
 };

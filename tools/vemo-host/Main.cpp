@@ -9,6 +9,7 @@
 //     --midi FILE            play a standard MIDI file (all tracks merged)
 //     --seconds S            length of the render (default 4)
 //     --rate HZ --block N    sample rate and block size (default 44100 and 512)
+//     --blocks N,N,...       blocks of these sizes, over and over (uneven host blocks)
 //     --mono                 render through a mono output bus
 //     --out FILE.wav         write the render and print its length, peak and RMS
 //     --load-state FILE      restore a state saved by --save-state before playing
@@ -17,7 +18,9 @@
 //     --save-preset FILE     save the instance as a preset file after playing
 //     --editor-snapshot FILE.png  open the editor off screen and write its picture
 //     --scale S              the editor's scale for the snapshot (0.5 to 2, default 1)
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "EditorSnapshot.h"
 #include "HeadlessHost.h"
@@ -53,6 +56,24 @@ juce::MidiMessageSequence noteFromText (const juce::String& text)
     return HitPattern::singleNote (note, velocity, start, length);
 }
 
+// "100,37,375": the sizes in order; anything that is not a whole number of at most seven
+// digits reads as 0.
+std::vector<int> blockSizesFromText (const juce::String& text)
+{
+    juce::StringArray parts;
+    parts.addTokens (text, ",", "");
+    std::vector<int> sizes;
+    for (const auto& part : parts)
+    {
+        const auto digits = part.trim();
+        const bool readable = digits.isNotEmpty() && digits.length() <= 7 && digits.containsOnly ("0123456789");
+        sizes.push_back (readable ? digits.getIntValue() : 0);
+    }
+    if (sizes.empty())
+        sizes.push_back (0);
+    return sizes;
+}
+
 bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& events)
 {
     juce::FileInputStream stream (file);
@@ -77,28 +98,36 @@ int main (int argc, char* argv[])
 
     if (args.isEmpty() || args[0].startsWith ("-"))
         return fail ("usage: vemo-host PLUGIN [--list] [--set NAME=VALUE] [--set-text NAME=TEXT] [--pattern] "
-                     "[--note N[:VEL[:START[:LEN]]]] [--midi FILE] [--seconds S] [--rate HZ] [--block N] [--mono] "
+                     "[--note N[:VEL[:START[:LEN]]]] [--midi FILE] [--seconds S] [--rate HZ] [--block N] [--blocks N,N,...] [--mono] "
                      "[--out FILE.wav] [--load-state FILE] [--save-state FILE] [--load-preset FILE] [--save-preset FILE] "
                      "[--editor-snapshot FILE.png [--scale S]]");
 
     const juce::File pluginFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     double rate = 44100.0, seconds = 4.0;
     int block = 512;
+    std::vector<int> blockSizes;
     for (int i = 1; i + 1 < args.size(); ++i)
     {
         if (args[i] == "--rate")
             rate = args[i + 1].getDoubleValue();
         if (args[i] == "--block")
             block = args[i + 1].getIntValue();
+        if (args[i] == "--blocks")
+            blockSizes = blockSizesFromText (args[i + 1]);
         if (args[i] == "--seconds")
             seconds = args[i + 1].getDoubleValue();
     }
     if (rate <= 0.0 || block <= 0 || seconds < 0.0)
         return fail ("rate, block and seconds must be positive");
+    for (int size : blockSizes)
+        if (size <= 0)
+            return fail ("every size after --blocks must be a positive whole number");
 
     HeadlessHost host;
-    if (const auto error = host.load (pluginFile, rate, block); error.isNotEmpty())
+    if (const auto error = host.load (pluginFile, rate, blockSizes.empty() ? block : *std::max_element (blockSizes.begin(), blockSizes.end()));
+        error.isNotEmpty())
         return fail (error);
+    host.setBlockSizes (blockSizes);
 
     juce::MidiMessageSequence events;
     bool play = false, list = false, mono = false;
@@ -120,7 +149,7 @@ int main (int argc, char* argv[])
             events.addSequence (HitPattern::hiHatGroove (seconds), 0.0);
             play = true;
         }
-        else if (option == "--rate" || option == "--block" || option == "--seconds")
+        else if (option == "--rate" || option == "--block" || option == "--blocks" || option == "--seconds")
             ++i;
         else if (option == "--note")
         {

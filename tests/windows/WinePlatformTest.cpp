@@ -1,6 +1,6 @@
 // The platform layer's Windows side, in process: the shell's shared Documents folder,
-// where the settings files and data folders go, and how links among the data folders
-// are recognised (reparse points) and followed.
+// where the settings files and data folders go, how links among the data folders are
+// recognised (reparse points) and followed, and how a folder is shown in the shell.
 #ifndef NOMINMAX
 # define NOMINMAX
 #endif
@@ -15,6 +15,7 @@
 
 #include "engine/processor/PlatformFolders.h"
 #include "engine/processor/SettingsStore.h"
+#include "vornik/DesktopLauncher.h"
 
 namespace juce
 {
@@ -259,4 +260,48 @@ TEST (DriverLinks, AChainOfLinksGivesItsEnd)
     EXPECT_TRUE (PlatformFolders::isLinkedFolder (juce::File (first)));
     EXPECT_EQ (PlatformFolders::linkTarget (juce::File (first)), juce::File (end));
     EXPECT_EQ (juce::File (resolveFolder (juce::File (first), false)), juce::File (end));
+}
+
+//==============================================================================
+// "Open Sample Folder" and "Open presets folder" show the folder as the system's reveal
+// does: its parent opens with the folder selected, through the shell's own call (no
+// command line, whatever the name holds).
+TEST (WindowsReveal, AFolderIsShownSelectedInItsParentByTheShell)
+{
+    const ScratchFolder scratch;
+    for (const char* name : { "Samples", "Kits & Hats (1) %PATH% ^ ;" })
+    {
+        SCOPED_TRACE (name);
+        const auto folder = scratch / name;
+        ASSERT_TRUE (folder.createDirectory());
+
+        struct Selection
+        {
+            juce::File parent, item;
+            bool shown;
+        };
+        std::vector<Selection> selections;
+        DesktopLauncher::setSelectionObserver ([&selections] (const juce::File& parent, const juce::File& item, bool shown) {
+            selections.push_back ({ parent, item, shown });
+        });
+        const bool revealed = DesktopLauncher::revealFolder (folder);
+        DesktopLauncher::setSelectionObserver ({});
+
+        EXPECT_TRUE (revealed);
+        ASSERT_EQ (selections.size(), 1u) << "the shell is asked to select the folder, once";
+        EXPECT_EQ (selections[0].parent, folder.getParentDirectory());
+        EXPECT_EQ (selections[0].item, folder);
+        EXPECT_TRUE (selections[0].shown) << "the shell took the selection";
+    }
+}
+
+TEST (WindowsReveal, NothingIsAskedOfTheShellForAMissingFolder)
+{
+    const ScratchFolder scratch;
+    int selections = 0;
+    DesktopLauncher::setSelectionObserver ([&selections] (const juce::File&, const juce::File&, bool) { ++selections; });
+    EXPECT_FALSE (DesktopLauncher::revealFolder (scratch / "missing"));
+    EXPECT_FALSE (DesktopLauncher::revealFolder (juce::File()));
+    DesktopLauncher::setSelectionObserver ({});
+    EXPECT_EQ (selections, 0);
 }

@@ -8,6 +8,7 @@
 #include <winioctl.h>
 
 #include <cstring>
+#include <set>
 #include <ostream>
 #include <vector>
 
@@ -104,6 +105,55 @@ bool makeSymbolicLink (const juce::File& link, const juce::File& target)
     // Success is judged by what is there afterwards, not by the call's answer.
     const DWORD attributes = GetFileAttributesW (link.getFullPathName().toWideCharPointer());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The visible top-level windows of other programs.
+std::set<HWND> otherProgramsWindows()
+{
+    std::set<HWND> windows;
+    EnumWindows (
+        [] (HWND window, LPARAM list) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId (window, &process);
+            if (process != GetCurrentProcessId() && IsWindowVisible (window))
+                reinterpret_cast<std::set<HWND>*> (list)->insert (window);
+            return TRUE;
+        },
+        (LPARAM) &windows);
+    return windows;
+}
+
+// Waits for the windows the shell opens after `before` was taken, then closes them
+// and waits for their programs to end: no folder window stays on the test display, and
+// no program the shell started keeps the test's output open. Returns their titles.
+juce::StringArray closeWindowsOpenedSince (const std::set<HWND>& before)
+{
+    std::vector<HWND> opened;
+    for (int wait = 0; wait < 100 && opened.empty(); ++wait)
+    {
+        Sleep (50);
+        for (auto* window : otherProgramsWindows())
+            if (before.count (window) == 0)
+                opened.push_back (window);
+    }
+
+    juce::StringArray titles;
+    for (auto* window : opened)
+    {
+        wchar_t title[512] = {};
+        GetWindowTextW (window, title, 512);
+        titles.add (juce::String (title));
+        DWORD processId = 0;
+        GetWindowThreadProcessId (window, &processId);
+        HANDLE process = OpenProcess (SYNCHRONIZE, FALSE, processId);
+        PostMessageW (window, WM_CLOSE, 0, 0);
+        if (process != nullptr)
+        {
+            WaitForSingleObject (process, 5000);
+            CloseHandle (process);
+        }
+    }
+    return titles;
 }
 
 juce::String environment (const char* name)
@@ -284,14 +334,17 @@ TEST (WindowsReveal, AFolderIsShownSelectedInItsParentByTheShell)
         DesktopLauncher::setSelectionObserver ([&selections] (const juce::File& parent, const juce::File& item, bool shown) {
             selections.push_back ({ parent, item, shown });
         });
+        const auto windowsBefore = otherProgramsWindows();
         const bool revealed = DesktopLauncher::revealFolder (folder);
         DesktopLauncher::setSelectionObserver ({});
+        const auto opened = closeWindowsOpenedSince (windowsBefore);
 
         EXPECT_TRUE (revealed);
         ASSERT_EQ (selections.size(), 1u) << "the shell is asked to select the folder, once";
         EXPECT_EQ (selections[0].parent, folder.getParentDirectory());
         EXPECT_EQ (selections[0].item, folder);
         EXPECT_TRUE (selections[0].shown) << "the shell took the selection";
+        EXPECT_EQ (opened.size(), 1) << "one folder window opened: " << opened.joinIntoString (" | ");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "editor/UserTrash.h"
 
+#include "engine/processor/SafeFileWriter.h"
+
 namespace UserTrash
 {
 juce::File freedesktopTrashFolder()
@@ -59,7 +61,8 @@ bool moveToTrash (const juce::File& file)
         record = info.getChildFile (name + ".trashinfo");
     }
 
-    if (! record.replaceWithText (trashInfoText (file), false, false, "\n"))
+    const auto recordText = trashInfoText (file).toStdString();
+    if (! SafeFileWriter::replaceFileContents (record, recordText.data(), recordText.size()))
         return false;
     if (! file.moveFileTo (files.getChildFile (name)) || file.exists())
     {

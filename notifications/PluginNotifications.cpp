@@ -5,6 +5,7 @@
 
 #include "engine/processor/FixedTexts.h"
 #include "engine/processor/InstanceParts.h"
+#include "engine/processor/SafeFileWriter.h"
 #include "engine/processor/XmlText.h"
 
 namespace vornik
@@ -213,8 +214,10 @@ void PluginNotifications::Shared::fetchOnce (const juce::Thread& thread)
     if (juce::String::fromUTF8 ((const char*) reply->getData(), (int) reply->getSize()).containsIgnoreCase ("error"))
         return;
 
-    if (writeCacheFile (*reply))
-        runUpdateCheck();
+    // A reply that cannot be stored leaves the cache as it was, and that cache is still
+    // the service's last word: the update check reads whatever the file holds now.
+    (void) writeCacheFile (*reply);
+    runUpdateCheck();
 }
 
 std::optional<juce::MemoryBlock> PluginNotifications::Shared::fetchReply (const juce::Thread& thread)
@@ -273,25 +276,9 @@ std::optional<juce::MemoryBlock> PluginNotifications::Shared::readReply (const j
 
 bool PluginNotifications::Shared::writeCacheFile (const juce::MemoryBlock& reply)
 {
-    const juce::File target (settings.getNotificationsCacheFile());
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile(), 16384);
-        if (! out.openedOk())
-            return false;
-
-        const auto converted = withCrLfLineEnds (reply);
-        if (! out.write (converted.getData(), converted.getSize()))
-            return false;
-        out.flush();
-        if (! out.getStatus().wasOk())
-            return false;
-    }
-
     // Only a completely written file replaces the one there; a failed write leaves the
-    // old cache as it was (the temporary file goes with its owner).
-    return temporary.overwriteTargetFileWithTemporary();
+    // old cache as it was.
+    return SafeFileWriter::replaceFileContents (juce::File (settings.getNotificationsCacheFile()), withCrLfLineEnds (reply));
 }
 
 void PluginNotifications::runUpdateCheck()

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/processor/FixedTexts.h"
+#include "engine/processor/SafeFileWriter.h"
 #include "engine/processor/XmlText.h"
 
 namespace
@@ -67,8 +68,11 @@ juce::String VemoProcessor::savePresetFile (const juce::String& path)
     if (file == juce::File() || ! file.getParentDirectory().createDirectory())
         return FixedTexts::presetSaveError();
 
-    // Written through a temporary file that replaces the old one only when complete.
-    if (! state->writeTo (file))
+    // The framework's own file writing would put a cut file in place of the old preset
+    // on a full disk; the safe writer replaces it only with the whole text.
+    juce::MemoryOutputStream text;
+    state->writeTo (text, juce::XmlElement::TextFormat());
+    if (! SafeFileWriter::replaceFileContents (file, text.getData(), text.getDataSize()))
         return FixedTexts::presetSaveError();
     return {};
 }

@@ -3,6 +3,7 @@
 #if JUCE_WINDOWS
 # include <windows.h>
 # include <shellapi.h>
+# include <shlobj.h>
 #else
 # include <cerrno>
 # include <string>
@@ -58,9 +59,56 @@ bool startDetached (const juce::StringArray&)
 }
 #endif
 
+#if JUCE_WINDOWS
+// The shell's item lists of a path, freed with their owner.
+struct ItemList
+{
+    explicit ItemList (const juce::File& file) : list (ILCreateFromPathW (file.getFullPathName().toWideCharPointer())) {}
+    ~ItemList() { ILFree (list); }
+    ItemList (const ItemList&) = delete;
+    ItemList& operator= (const ItemList&) = delete;
+
+    PIDLIST_ABSOLUTE list;
+};
+
+// The shell's selection call wants the apartment model the framework's message thread
+// already has; on any other thread it is set up here for the call's length.
+struct ShellApartment
+{
+    ShellApartment() : result (CoInitializeEx (nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~ShellApartment()
+    {
+        if (SUCCEEDED (result))
+            CoUninitialize();
+    }
+
+    HRESULT result;
+};
+
+// Opens the parent folder's window with the item selected, as the system's own reveal
+// does: the item is named to the shell by its position in the parent, not by a command.
+bool selectWithShell (const juce::File& parentFolder, const juce::File& item)
+{
+    const ShellApartment apartment;
+    const ItemList parent (parentFolder);
+    const ItemList child (item);
+    if (parent.list == nullptr || child.list == nullptr)
+        return false;
+
+    PCUITEMID_CHILD selection[] = { ILFindLastID (child.list) };
+    return SUCCEEDED (SHOpenFolderAndSelectItems (parent.list, 1, selection, 0));
+}
+#endif
+
 ProgramStarter& starter()
 {
     static ProgramStarter current { startDetached };
+    return current;
+}
+
+SelectionObserver& selectionObserver()
+{
+    static SelectionObserver current;
     return current;
 }
 
@@ -80,10 +128,25 @@ bool open (const juce::String& target)
 void setProgramStarter (ProgramStarter newStarter) { starter() = std::move (newStarter); }
 void resetProgramStarter() { starter() = startDetached; }
 
+void setSelectionObserver (SelectionObserver observer) { selectionObserver() = std::move (observer); }
+
 bool revealFolder (const juce::File& folder)
 {
     if (folder == juce::File() || ! folder.isDirectory())
         return false;
+#if JUCE_WINDOWS
+    // A drive's root has no parent to show it in; it opens as itself.
+    const auto parent = folder.getParentDirectory();
+    if (parent != folder)
+    {
+        const bool shown = selectWithShell (parent, folder);
+        if (auto& observer = selectionObserver())
+            observer (parent, folder, shown);
+        if (shown)
+            return true;
+        // A shell that does not take the selection still opens the folder itself.
+    }
+#endif
     return open (folder.getFullPathName());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/processor/ProductInfo.h"
 #include "engine/processor/NumberText.h"
 #include "engine/processor/PlatformFolders.h"
+#include "engine/processor/SafeFileWriter.h"
 #include "engine/processor/XmlText.h"
 
 namespace
@@ -54,21 +55,8 @@ std::unique_ptr<juce::XmlElement> loadDocument (const juce::String& path, const 
     return sortXmlAttributes (*document);
 }
 
-// Removes a temporary file that was not moved into place.
-struct TemporaryFileRemover
-{
-    juce::File file;
-
-    ~TemporaryFileRemover()
-    {
-        if (file.existsAsFile())
-            (void) file.deleteFile();
-    }
-};
-
-// Writes the document next to its file first and then moves it over the old one, so
-// that a failed or interrupted save leaves the old file (or none) rather than a
-// truncated one.
+// Writes through the safe writer, so that a failed or interrupted save leaves the old
+// file (or none) rather than a truncated one.
 bool writeSettingsDocument (const juce::XmlElement& document, const juce::String& path)
 {
     if (path.isEmpty())
@@ -91,27 +79,7 @@ bool writeSettingsDocument (const juce::XmlElement& document, const juce::String
 
     juce::MemoryOutputStream text;
     document.writeTo (text, juce::XmlElement::TextFormat());
-
-    const auto temporaryName = "." + target.getFileName() + "-"
-                               + juce::String::toHexString (juce::Random().nextInt()) + ".tmp";
-    const TemporaryFileRemover temporary { target.getSiblingFile (temporaryName).getNonexistentSibling (false) };
-
-    {
-        juce::FileOutputStream out (temporary.file);
-
-        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    if (temporary.file.getSize() != (juce::int64) text.getDataSize())
-        return false;
-
-    return PlatformFolders::replaceFile (temporary.file, target);
+    return SafeFileWriter::replaceFileContents (target, text.getData(), text.getDataSize());
 }
 
 // A File for a path read from a settings file. The framework takes a path that is not

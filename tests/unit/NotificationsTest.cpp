@@ -13,6 +13,9 @@
 #include "LoopbackHttpServer.h"
 #include "notifications/PluginNotifications.h"
 #include "NotificationsSwitch.h"
+#if ! JUCE_WINDOWS
+# include "SmallFileSystem.h"
+#endif
 #include "engine/processor/VemoProcessor.h"
 #include "engine/processor/XmlText.h"
 
@@ -399,7 +402,8 @@ TEST_F (Notifications, AReplyLongerThanTheBoundIsNoReply)
 }
 
 #if ! JUCE_WINDOWS
-// A cache that cannot be written whole keeps the old one; the old file is not read then.
+// A cache that cannot be written whole keeps the old one (which the update check then
+// reads as it stands).
 TEST_F (Notifications, ACacheWriteThatFailsPartWayKeepsTheOldFile)
 {
     const auto good = updateReply ("1.4", "update-1");
@@ -422,6 +426,36 @@ TEST_F (Notifications, ACacheWriteThatFailsPartWayKeepsTheOldFile)
     EXPECT_EQ (cacheFile().loadFileAsString(), good);
     EXPECT_EQ (notifications->getNumRecords(), 0);
     EXPECT_EQ (cacheFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+#endif
+
+#if ! JUCE_WINDOWS
+// A cache folder that cannot be written keeps the cache it has, and the update check
+// still reads that one: the served reply is lost, the notice the cache holds is not.
+TEST_F (Notifications, AnUnwritableCacheFolderStillGivesTheNoticeOfTheCacheAsItStands)
+{
+    SmallFileSystem news (16);
+    if (! news.whyUnavailable().empty())
+        GTEST_SKIP() << news.whyUnavailable();
+    const juce::File newsFolder (store.getNewsFolder());
+    ASSERT_TRUE (newsFolder.deleteRecursively());
+    ASSERT_TRUE (news.root().createSymbolicLink (newsFolder, true));
+
+    const auto old = updateReply ("1.6", "update-1");
+    ASSERT_TRUE (cacheFile().replaceWithText (old));
+    ASSERT_TRUE (news.makeReadOnly());
+
+    LoopbackHttpServer server (LoopbackHttpServer::replyWith (updateReply ("1.7", "update-2")));
+    const auto notifications = fetch (server);
+    ASSERT_EQ (server.getNumConnections(), 1);
+
+    EXPECT_EQ (cacheFile().loadFileAsString(), old);
+    const auto records = notifications->getRecords();
+    ASSERT_EQ (records.size(), 1);
+    EXPECT_EQ (records[0].title, juce::String ("New Version Available: v.1.6"));
+    EXPECT_EQ (records[0].identifier, juce::String ("update-1"));
+    EXPECT_EQ (notifications->getUnreadCount(), 1);
+    (void) newsFolder.deleteFile();
 }
 #endif
 

@@ -1,6 +1,6 @@
 // The platform layer's Windows side, in process: the shell's shared Documents folder,
-// where the settings files and data folders go, and how links among the data folders
-// are recognised (reparse points) and followed.
+// where the settings files and data folders go, how links among the data folders are
+// recognised (reparse points) and followed, and how a folder is shown in the shell.
 #ifndef NOMINMAX
 # define NOMINMAX
 #endif
@@ -8,6 +8,7 @@
 #include <winioctl.h>
 
 #include <cstring>
+#include <set>
 #include <ostream>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 #include "engine/processor/PlatformFolders.h"
 #include "engine/processor/SettingsStore.h"
+#include "vornik/DesktopLauncher.h"
 
 namespace juce
 {
@@ -103,6 +105,55 @@ bool makeSymbolicLink (const juce::File& link, const juce::File& target)
     // Success is judged by what is there afterwards, not by the call's answer.
     const DWORD attributes = GetFileAttributesW (link.getFullPathName().toWideCharPointer());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The visible top-level windows of other programs.
+std::set<HWND> otherProgramsWindows()
+{
+    std::set<HWND> windows;
+    EnumWindows (
+        [] (HWND window, LPARAM list) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId (window, &process);
+            if (process != GetCurrentProcessId() && IsWindowVisible (window))
+                reinterpret_cast<std::set<HWND>*> (list)->insert (window);
+            return TRUE;
+        },
+        (LPARAM) &windows);
+    return windows;
+}
+
+// Waits for the windows the shell opens after `before` was taken, then closes them
+// and waits for their programs to end: no folder window stays on the test display, and
+// no program the shell started keeps the test's output open. Returns their titles.
+juce::StringArray closeWindowsOpenedSince (const std::set<HWND>& before)
+{
+    std::vector<HWND> opened;
+    for (int wait = 0; wait < 100 && opened.empty(); ++wait)
+    {
+        Sleep (50);
+        for (auto* window : otherProgramsWindows())
+            if (before.count (window) == 0)
+                opened.push_back (window);
+    }
+
+    juce::StringArray titles;
+    for (auto* window : opened)
+    {
+        wchar_t title[512] = {};
+        GetWindowTextW (window, title, 512);
+        titles.add (juce::String (title));
+        DWORD processId = 0;
+        GetWindowThreadProcessId (window, &processId);
+        HANDLE process = OpenProcess (SYNCHRONIZE, FALSE, processId);
+        PostMessageW (window, WM_CLOSE, 0, 0);
+        if (process != nullptr)
+        {
+            WaitForSingleObject (process, 5000);
+            CloseHandle (process);
+        }
+    }
+    return titles;
 }
 
 juce::String environment (const char* name)
@@ -259,4 +310,51 @@ TEST (DriverLinks, AChainOfLinksGivesItsEnd)
     EXPECT_TRUE (PlatformFolders::isLinkedFolder (juce::File (first)));
     EXPECT_EQ (PlatformFolders::linkTarget (juce::File (first)), juce::File (end));
     EXPECT_EQ (juce::File (resolveFolder (juce::File (first), false)), juce::File (end));
+}
+
+//==============================================================================
+// "Open Sample Folder" and "Open presets folder" show the folder as the system's reveal
+// does: its parent opens with the folder selected, through the shell's own call (no
+// command line, whatever the name holds).
+TEST (WindowsReveal, AFolderIsShownSelectedInItsParentByTheShell)
+{
+    const ScratchFolder scratch;
+    for (const char* name : { "Samples", "Kits & Hats (1) %PATH% ^ ;" })
+    {
+        SCOPED_TRACE (name);
+        const auto folder = scratch / name;
+        ASSERT_TRUE (folder.createDirectory());
+
+        struct Selection
+        {
+            juce::File parent, item;
+            bool shown;
+        };
+        std::vector<Selection> selections;
+        DesktopLauncher::setSelectionObserver ([&selections] (const juce::File& parent, const juce::File& item, bool shown) {
+            selections.push_back ({ parent, item, shown });
+        });
+        const auto windowsBefore = otherProgramsWindows();
+        const bool revealed = DesktopLauncher::revealFolder (folder);
+        DesktopLauncher::setSelectionObserver ({});
+        const auto opened = closeWindowsOpenedSince (windowsBefore);
+
+        EXPECT_TRUE (revealed);
+        ASSERT_EQ (selections.size(), 1u) << "the shell is asked to select the folder, once";
+        EXPECT_EQ (selections[0].parent, folder.getParentDirectory());
+        EXPECT_EQ (selections[0].item, folder);
+        EXPECT_TRUE (selections[0].shown) << "the shell took the selection";
+        EXPECT_EQ (opened.size(), 1) << "one folder window opened: " << opened.joinIntoString (" | ");
+    }
+}
+
+TEST (WindowsReveal, NothingIsAskedOfTheShellForAMissingFolder)
+{
+    const ScratchFolder scratch;
+    int selections = 0;
+    DesktopLauncher::setSelectionObserver ([&selections] (const juce::File&, const juce::File&, bool) { ++selections; });
+    EXPECT_FALSE (DesktopLauncher::revealFolder (scratch / "missing"));
+    EXPECT_FALSE (DesktopLauncher::revealFolder (juce::File()));
+    DesktopLauncher::setSelectionObserver ({});
+    EXPECT_EQ (selections, 0);
 }

@@ -166,7 +166,7 @@ void VemoProcessor::setSamplePath (int slot, const juce::String& path)
 VemoProcessor::SampleRefusal VemoProcessor::checkSampleFile (const juce::String& path)
 {
     if (! StoredPaths::namesAFile (path))
-        return SampleRefusal::notAFile;
+        return StoredPaths::namesSomethingElse (path) ? SampleRefusal::unreadable : SampleRefusal::notAFile;
     const juce::File file (path);
     const auto lowerName = file.getFileName().toLowerCase();
     if (! (lowerName.endsWith (".wav") || lowerName.endsWith (".aiff") || lowerName.endsWith (".aif")))

@@ -134,6 +134,11 @@ VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::S
         auto& path = paths[(size_t) slot];
         if (path.isEmpty() || StoredPaths::namesAFile (path))
             continue;
+        if (StoredPaths::namesSomethingElse (path))
+        {
+            loads.missing[(size_t) slot] = loads.notAFile[(size_t) slot] = true;
+            continue;
+        }
 
         const auto candidate = juce::File::isAbsolutePath (customSampleFolder)
                                    ? juce::File (customSampleFolder).getChildFile (StoredPaths::fileNameOf (path))
@@ -164,7 +169,7 @@ void VemoProcessor::applySampleLoads (SampleLoads loads, int mode)
     const auto& paths = loads.paths;
     const auto& missing = loads.missing;
     for (int slot = 0; slot < 2; ++slot)
-        if (missing[(size_t) slot])
+        if (missing[(size_t) slot] && ! loads.notAFile[(size_t) slot])
             askToLocateMissingSample (slot, paths[(size_t) slot]);
 
     // A file that is only missing for now keeps its path, so the next save still

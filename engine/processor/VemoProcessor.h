@@ -387,6 +387,9 @@ private:
     {
         std::array<juce::String, 2> paths;
         std::array<bool, 2> missing { false, false };
+        // Of the missing: a path where something stands that is no regular file. It is
+        // kept as a missing one is, but there is no file to look for.
+        std::array<bool, 2> notAFile { false, false };
         std::array<DecodedSample, 2> decoded;
     };
 

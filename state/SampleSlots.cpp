@@ -121,9 +121,13 @@ VemoProcessor::DecodedSample VemoProcessor::decodeSample (const juce::String& pa
     if (! StoredPaths::namesAFile (path))
         return decoded;
     auto reader = openSampleReader (juce::File (path));
-    if (reader == nullptr || ! readerLooksPlayable (*reader)
-        || (checkLength && (double) reader->lengthInSamples / reader->sampleRate > longestLoadableSeconds))
+    if (reader == nullptr || ! readerLooksPlayable (*reader))
         return decoded;
+    if (checkLength && (double) reader->lengthInSamples / reader->sampleRate > longestLoadableSeconds)
+    {
+        decoded.tooLong = true;
+        return decoded;
+    }
 
     decoded.sound = new vornik::SampleSound ("sound", *reader, sectionKeys (slot, noteSplit), slot == 0 ? noteShort : noteLong,
                                              0.0001, 0.0001, longestPlayedSeconds);
@@ -385,6 +389,13 @@ void VemoProcessor::onLocateResult (int slot, const juce::File& chosen)
 
     if (chosen != juce::File() && chosen.existsAsFile())
     {
+        // The located file passes the same check as a dropped one; a refused one leaves
+        // the slot as the restore left it.
+        if (const auto refusal = checkSampleFile (chosen.getFullPathName()); refusal != SampleRefusal::none)
+        {
+            noteUnshownSampleRefusal (refusal);
+            return;
+        }
         {
             const juce::ScopedLock sl (slotLock);
             setSamplePath (slot, chosen.getFullPathName());

@@ -560,6 +560,18 @@ void VemoPluginWindow::comboBoxChanged (juce::ComboBox* box)
     const int id = box->getSelectedId();
     const auto path = id >= 1 && id <= samplePathList.size() ? samplePathList[id - 1] : juce::String();
 
+    // A file from the list passes the same check as a dropped one, so that a file the
+    // next restore would refuse never plays now.
+    if (path.isNotEmpty() && (box == &sampleList[0] || box == &sampleList[1]))
+    {
+        if (const auto refusal = processor->checkSampleFile (path); refusal != VemoProcessor::SampleRefusal::none)
+        {
+            box->setText (sampleDisplayName (processor->getSamplePath (box == &sampleList[1] ? 1 : 0)), juce::dontSendNotification);
+            showSampleRefusal (refusal);
+            return;
+        }
+    }
+
     if (box == &sampleList[0])
     {
         if (shownSampleMode == 1)
@@ -607,8 +619,12 @@ void VemoPluginWindow::refreshPair (vornik::VornikButton& first, vornik::VornikB
 
 void VemoPluginWindow::timerCallback (int timerId)
 {
-    if (timerId == pollTimerId)
-        pollControls();
+    if (timerId != pollTimerId)
+        return;
+    pollControls();
+    // Not from the constructor's first poll: the alert waits until the window is shown.
+    if (const auto refusal = processor->takeUnshownSampleRefusal(); refusal != VemoProcessor::SampleRefusal::none)
+        showSampleRefusal (refusal);
 }
 
 void VemoPluginWindow::pollControls()
@@ -747,9 +763,13 @@ void VemoPluginWindow::refreshSampleLists()
         return;
 
     int id = 1;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, sampleFileFilters, juce::File::findFiles))
+    // The framework's wildcards match case-sensitively on some systems; the list takes
+    // every file a drop takes, whatever the case of its ending.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
     {
         const auto path = entry.getFile().getFullPathName();
+        if (! hasSampleFileEnding (path))
+            continue;
         const auto name = sampleDisplayName (path);
         if (name.isNotEmpty())
             for (auto& list : sampleList)

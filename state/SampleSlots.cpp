@@ -121,9 +121,13 @@ VemoProcessor::DecodedSample VemoProcessor::decodeSample (const juce::String& pa
     if (! StoredPaths::namesAFile (path))
         return decoded;
     auto reader = openSampleReader (juce::File (path));
-    if (reader == nullptr || ! readerLooksPlayable (*reader)
-        || (checkLength && (double) reader->lengthInSamples / reader->sampleRate > longestLoadableSeconds))
+    if (reader == nullptr || ! readerLooksPlayable (*reader))
         return decoded;
+    if (checkLength && (double) reader->lengthInSamples / reader->sampleRate > longestLoadableSeconds)
+    {
+        decoded.tooLong = true;
+        return decoded;
+    }
 
     decoded.sound = new vornik::SampleSound ("sound", *reader, sectionKeys (slot, noteSplit), slot == 0 ? noteShort : noteLong,
                                              0.0001, 0.0001, longestPlayedSeconds);
@@ -166,7 +170,7 @@ void VemoProcessor::setSamplePath (int slot, const juce::String& path)
 VemoProcessor::SampleRefusal VemoProcessor::checkSampleFile (const juce::String& path)
 {
     if (! StoredPaths::namesAFile (path))
-        return SampleRefusal::notAFile;
+        return StoredPaths::namesSomethingElse (path) ? SampleRefusal::unreadable : SampleRefusal::notAFile;
     const juce::File file (path);
     const auto lowerName = file.getFileName().toLowerCase();
     if (! (lowerName.endsWith (".wav") || lowerName.endsWith (".aiff") || lowerName.endsWith (".aif")))
@@ -390,6 +394,13 @@ void VemoProcessor::onLocateResult (int slot, const juce::File& chosen)
 
     if (chosen != juce::File() && chosen.existsAsFile())
     {
+        // The located file passes the same check as a dropped one; a refused one leaves
+        // the slot as the restore left it.
+        if (const auto refusal = checkSampleFile (chosen.getFullPathName()); refusal != SampleRefusal::none)
+        {
+            noteUnshownSampleRefusal (refusal);
+            return;
+        }
         {
             const juce::ScopedLock sl (slotLock);
             setSamplePath (slot, chosen.getFullPathName());

@@ -135,6 +135,11 @@ VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::S
         auto& path = paths[(size_t) slot];
         if (path.isEmpty() || StoredPaths::namesAFile (path))
             continue;
+        if (StoredPaths::namesSomethingElse (path))
+        {
+            loads.missing[(size_t) slot] = loads.notAFile[(size_t) slot] = true;
+            continue;
+        }
 
         const auto candidate = juce::File::isAbsolutePath (folder)
                                    ? juce::File (folder).getChildFile (StoredPaths::fileNameOf (path))
@@ -164,8 +169,12 @@ void VemoProcessor::applySampleLoads (SampleLoads loads, int mode)
 {
     const auto& paths = loads.paths;
     const auto& missing = loads.missing;
+    // A file over the length limit is refused here as it is everywhere else, and the
+    // user is told so rather than finding the slot empty.
+    if (loads.decoded[0].tooLong || loads.decoded[1].tooLong)
+        noteUnshownSampleRefusal (SampleRefusal::tooLong);
     for (int slot = 0; slot < 2; ++slot)
-        if (missing[(size_t) slot])
+        if (missing[(size_t) slot] && ! loads.notAFile[(size_t) slot])
             askToLocateMissingSample (slot, paths[(size_t) slot]);
 
     // A file that is only missing for now keeps its path, so the next save still

@@ -167,6 +167,14 @@ public:
     // Checks the file first and loads it only when it would be accepted.
     SampleRefusal loadSampleKeepingPrevious (const juce::String& path, int slot);
     static constexpr double longestLoadableSeconds = 20.0;
+    // A file refused where no editor asked for it (a restored state, a located file) is
+    // shown by the editor, with the alert a refused drop shows, once it polls. Any thread
+    // notes one; the message thread takes it (the latest one counts).
+    void noteUnshownSampleRefusal (SampleRefusal refusal) noexcept { unshownSampleRefusal.store ((int) refusal); }
+    SampleRefusal takeUnshownSampleRefusal() noexcept
+    {
+        return (SampleRefusal) unshownSampleRefusal.exchange ((int) SampleRefusal::none);
+    }
 
     // A slot's path: the loader thread and a host's state restore write the paths while
     // the editor reads them, so every access outside the slot code goes through these.
@@ -386,12 +394,16 @@ private:
     {
         std::unique_ptr<juce::AudioFormatReader> reader;
         juce::SynthesiserSound::Ptr sound; // null when the file cannot be played
+        bool tooLong = false;              // refused for its length alone
     };
     // What a state's sample paths come to, every file read before anything changes.
     struct SampleLoads
     {
         std::array<juce::String, 2> paths;
         std::array<bool, 2> missing { false, false };
+        // Of the missing: a path where something stands that is no regular file. It is
+        // kept as a missing one is, but there is no file to look for.
+        std::array<bool, 2> notAFile { false, false };
         std::array<DecodedSample, 2> decoded;
     };
 
@@ -419,6 +431,7 @@ private:
     // Held only while one path is copied or replaced, never across file work.
     mutable juce::SpinLock samplePathGuard;
     int processingHolds = 0;
+    std::atomic<int> unshownSampleRefusal { (int) SampleRefusal::none };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VemoProcessor)
 

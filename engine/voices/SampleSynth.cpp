@@ -9,6 +9,22 @@ namespace
 // Above this a header's sample rate is not believable; such a file gives no audio
 // rather than an allocation its header asks for.
 constexpr double highestSourceRate = 1536000.0;
+
+// A float file may hold NaN or infinity; one such value would pass through every filter
+// and effect and leave their state broken for good. Such values read as silence. A
+// finite value far beyond full scale would overflow the chain the same way; it reads
+// as this bound, which no recorded sound comes near (60 dB over full scale).
+constexpr float loudestSample = 1000.0f;
+
+void boundSampleValues (juce::AudioBuffer<float>& audio) noexcept
+{
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    {
+        auto* samples = audio.getWritePointer (channel);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            samples[i] = std::isfinite (samples[i]) ? juce::jlimit (-loudestSample, loudestSample, samples[i]) : 0.0f;
+    }
+}
 } // namespace
 
 SampleSound::SampleSound (const juce::String& soundName, juce::AudioFormatReader& source, const juce::BigInteger& notes,
@@ -33,6 +49,7 @@ SampleSound::SampleSound (const juce::String& soundName, juce::AudioFormatReader
     data.setSize (channels, length + 4);
     data.clear();
     source.read (&data, 0, length + 4, 0, true, channels > 1);
+    boundSampleValues (data);
 }
 
 //==============================================================================

@@ -4,7 +4,7 @@
 
 namespace TestSamples
 {
-bool write (const juce::File& file, int numChannels, double sampleRate, int numSamples, const Generator& generator)
+bool write (const juce::File& file, int numChannels, double sampleRate, int numSamples, const Generator& generator, int bitsPerSample)
 {
     file.deleteFile();
     std::unique_ptr<juce::AudioFormat> format;
@@ -17,7 +17,7 @@ bool write (const juce::File& file, int numChannels, double sampleRate, int numS
     if (! stream->openedOk())
         return false;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        format->createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 16, {}, 0));
+        format->createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release();

@@ -10,8 +10,10 @@ namespace TestSamples
 {
 using Generator = std::function<float (int channel, int index)>;
 
-// Writes a 16-bit WAV or AIFF file (by the file's ending) of numSamples frames.
-bool write (const juce::File& file, int numChannels, double sampleRate, int numSamples, const Generator& generator);
+// Writes a WAV or AIFF file (by the file's ending) of numSamples frames, 16-bit unless
+// told; a 32-bit WAV holds floats, written as the generator gives them (NaN included).
+bool write (const juce::File& file, int numChannels, double sampleRate, int numSamples, const Generator& generator,
+            int bitsPerSample = 16);
 
 Generator sine (double frequency, double sampleRate, float amplitude = 0.5f);
 

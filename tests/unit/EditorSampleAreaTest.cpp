@@ -34,6 +34,7 @@ protected:
             asked = request;
             deliver = std::move (onChosen);
         });
+        window().setAlertShower ([this] (const juce::String& title, const juce::String& message) { alerts.add (title + "|" + message); });
         EditorDriver::wait (100);
     }
 
@@ -42,6 +43,43 @@ protected:
         auto file = folder.getChildFile (name);
         EXPECT_TRUE (TestSamples::write (file, 1, 44100.0, 4410, TestSamples::sine (frequency, 44100.0)));
         return file;
+    }
+
+    // 25 seconds, over the limit (at a low rate, to keep the file small).
+    juce::File tooLongSample (const juce::String& name)
+    {
+        auto file = folder.getChildFile (name);
+        EXPECT_TRUE (TestSamples::write (file, 1, 8000.0, 8000 * 25, TestSamples::sine (100.0, 8000.0)));
+        return file;
+    }
+
+    // Picks the list item of that text by mouse: the list opens its menu on a click.
+    void chooseFromList (int slot, const juce::String& text)
+    {
+        auto* list = controls().sampleList[(size_t) slot];
+        int index = -1;
+        for (int i = 0; i < list->getNumItems(); ++i)
+            if (list->getItemText (i) == text)
+                index = i;
+        ASSERT_GE (index, 0) << text << " is not listed";
+        chooseFromMenuOf (*list, index + 1);
+    }
+
+    void waitForTheLoader()
+    {
+        EditorDriver::wait (20);
+        for (int wait = 0; wait < 300 && ! processor().getSampleLoader().isIdle(); ++wait)
+            EditorDriver::wait (10);
+    }
+
+    juce::StringArray listedNames (int slot)
+    {
+        juce::StringArray names;
+        auto* list = controls().sampleList[(size_t) slot];
+        for (int i = 0; i < list->getNumItems(); ++i)
+            names.add (list->getItemText (i));
+        names.sort (true);
+        return names;
     }
 
     // Opens a menu by clicking a control and picks the item that many steps down.
@@ -67,7 +105,10 @@ protected:
     std::unique_ptr<EditorDriver> driver;
     VemoPluginWindow::ChooserRequest asked;
     std::function<void (const juce::File&)> deliver;
+    juce::StringArray alerts;
 };
+
+const juce::String tooLongAlert = "Load external WAV file|Error loading the file!\nPlease select a WAV file shorter than 20 seconds";
 } // namespace
 
 TEST_F (EditorSampleArea, TheModeMenuShowsOneSlotsControlsAndTicksTheMode)
@@ -289,4 +330,95 @@ TEST_F (EditorSampleArea, TheAccelerationSettingAttachesOpenGL)
     SettingsStore store;
     store.setMakerInt ("QX-AccelerateGUI", 0);
     store.saveMakerSettings();
+}
+
+// The list takes every file a drop takes, whatever the case of the file's ending, and
+// nothing else.
+TEST_F (EditorSampleArea, TheListShowsEverySampleFileWhateverTheCaseOfItsEnding)
+{
+    for (const char* name : { "UPPER.WAV", "lower.wav", "Mixed.AiFf", "short.AIF", "plain.aiff" })
+        sample (name);
+    folder.getChildFile ("notes.txt").replaceWithText ("not a sound");
+    folder.getChildFile ("WAV").replaceWithText ("no ending at all");
+    folder.getChildFile ("folder.wav").createDirectory();
+    processor().customSampleFolder = folder.getFullPathName();
+    processor().sampleMode = 0;
+    open();
+
+    const juce::StringArray expected { "lower", "Mixed", "plain", "short", "UPPER" };
+    for (int slot = 0; slot < 2; ++slot)
+        EXPECT_EQ (listedNames (slot).joinIntoString ("|"), expected.joinIntoString ("|")) << "slot " << slot + 1;
+    for (const auto& path : window().getSamplePathList())
+        EXPECT_TRUE (hasSampleFileEnding (path)) << path << ": the list and a drop take the same files";
+    EXPECT_EQ (window().getSamplePathList().size(), expected.size());
+
+    chooseFromList (0, "UPPER");
+    waitForTheLoader();
+    EXPECT_EQ (processor().getSamplePath (0), folder.getChildFile ("UPPER.WAV").getFullPathName());
+    EXPECT_EQ (processor().sampleSynths[0]->getNumSounds(), 1);
+}
+
+// Wherever a file enters a slot, a file over 20 seconds is refused with the alert a drop
+// shows: a file the list or Locate took would otherwise vanish at the next restore.
+TEST_F (EditorSampleArea, AFileOverTheLimitIsRefusedWithTheDropAlertWhereverItEnters)
+{
+    const auto good = sample ("good.wav");
+    const auto tooLong = tooLongSample ("long.wav");
+    processor().customSampleFolder = folder.getFullPathName();
+    processor().sampleMode = 0;
+    open();
+
+    struct Case
+    {
+        const char* entry;
+        std::function<void()> enter;
+        bool slotKeepsItsSample; // a restore replaces the slot's sample, whatever it brings
+    };
+    const Case cases[] = {
+        { "the sample list", [&] { chooseFromList (0, "long"); }, true },
+        { "Locate", [&] { processor().onLocateResult (0, tooLong); }, true },
+        { "a restored state",
+          [&] {
+              juce::XmlElement state ("Vemo_SETTINGS");
+              state.setAttribute ("WaveFile", tooLong.getFullPathName());
+              state.setAttribute ("SampleSelected", 0);
+              juce::MemoryBlock block;
+              juce::AudioProcessor::copyXmlToBinary (state, block);
+              processor().setStateInformation (block.getData(), (int) block.getSize());
+          },
+          false },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (processor().loadSampleIntoSlot (good.getFullPathName(), 0));
+        alerts.clear();
+        c.enter();
+        waitForTheLoader();
+        EditorDriver::wait (onePollMs);
+
+        EXPECT_EQ (alerts.joinIntoString ("||"), tooLongAlert) << c.entry;
+        EXPECT_NE (processor().getSamplePath (0), tooLong.getFullPathName()) << c.entry << ": the file is refused";
+        if (c.slotKeepsItsSample)
+        {
+            EXPECT_EQ (processor().getSamplePath (0), good.getFullPathName()) << c.entry;
+            EXPECT_EQ (processor().sampleSynths[0]->getNumSounds(), 1) << c.entry;
+        }
+        EXPECT_EQ (controls().sampleList[0]->getText(), sampleDisplayName (processor().getSamplePath (0))) << c.entry;
+    }
+}
+
+// A session reopened with the editor closed: the refusal is shown once the editor opens.
+TEST_F (EditorSampleArea, ARefusalWhileTheEditorIsClosedIsShownWhenItOpens)
+{
+    const auto tooLong = tooLongSample ("long.wav");
+    juce::XmlElement state ("Vemo_SETTINGS");
+    state.setAttribute ("WaveFile", tooLong.getFullPathName());
+    ASSERT_TRUE (processor().applyStateXml (&state, false));
+    EXPECT_TRUE (processor().getSamplePath (0).isEmpty());
+
+    open();
+    EditorDriver::wait (onePollMs);
+    EXPECT_EQ (alerts.joinIntoString ("||"), tooLongAlert);
+    EditorDriver::wait (onePollMs);
+    EXPECT_EQ (alerts.size(), 1) << "shown once";
 }

@@ -224,6 +224,45 @@ TEST_F (SampleSlots, TwentySecondsLoadsLongerIsRefusedAndTenSecondsArePlayed)
     ASSERT_EQ (p->sampleSynths[0]->getNumSounds(), 1);
 }
 
+// A float file may carry a value that is no number, or one so large that the chain
+// overflows; neither may reach the filters and effects, which would hold it for good.
+TEST_F (SampleSlots, NonFiniteValuesInAFloatFilePlayAsSilenceAndTheOutputStaysFinite)
+{
+    const std::pair<const char*, float> cases[] = {
+        { "nan.wav", std::numeric_limits<float>::quiet_NaN() },
+        { "plus-infinity.wav", std::numeric_limits<float>::infinity() },
+        { "minus-infinity.wav", -std::numeric_limits<float>::infinity() },
+        { "largest-float.wav", std::numeric_limits<float>::max() }, // finite, but overflows the chain
+    };
+    for (const auto& [name, badValue] : cases)
+    {
+        auto p = makeSampleProcessor();
+        // The effects with state of their own, which would keep a NaN for good.
+        for (const int effect : { ParameterIndex::filterPower, ParameterIndex::crusherPower, ParameterIndex::reverbPower })
+            setParameter (*p, effect, 1.0f);
+        const auto file = folder.getChildFile (name);
+        const auto sine = TestSamples::sine (6000.0, rate); // high enough to pass the filter
+        ASSERT_TRUE (TestSamples::write (
+            file, 1, rate, 4410, [&, bad = badValue] (int channel, int index) {
+                return index == 100 ? bad : sine (channel, index);
+            },
+            32));
+        ASSERT_TRUE (p->loadSampleIntoSlot (file.getFullPathName(), 0)) << name;
+
+        // Two hits, each followed by long after the sample has ended.
+        for (int hit = 0; hit < 2; ++hit)
+        {
+            const auto audio = TestAudio::render (*p, TestAudio::noteOn (48), 88200);
+            int nonFinite = 0;
+            for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+                for (int i = 0; i < audio.getNumSamples(); ++i)
+                    nonFinite += std::isfinite (audio.getSample (channel, i)) ? 0 : 1;
+            EXPECT_EQ (nonFinite, 0) << name << ", hit " << hit;
+            EXPECT_GT (TestAudio::rms (audio, 0, 200, 2000), 0.05) << name << ", hit " << hit << ": the file plays";
+        }
+    }
+}
+
 TEST_F (SampleSlots, BrokenAndUnreadableFilesAreRefusedAndClearTheSlot)
 {
     auto p = makeSampleProcessor();

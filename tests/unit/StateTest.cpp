@@ -1,6 +1,12 @@
 // The state element, host state, presets and the clipboard.
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -399,6 +405,85 @@ TEST_F (StateTest, MissingSamplesTryTheCustomFolderThenAskAndKeepTheirPath)
     EXPECT_EQ (asked[0].second, juce::String ("one.aiff"));
     EXPECT_EQ (p->sampleSynths[1]->getNumSounds(), 0);
     EXPECT_EQ (p->createStateXml()->getStringAttribute ("WaveFile2"), gonePath) << "the path survives the next save";
+}
+
+// Runs work on another thread. Work still waiting on the pipe after the time allowed is
+// let go (the pipe's other end opened and closed, which ends a blocked open and read)
+// and counts as a failure, so that a regression fails instead of hanging the run.
+bool finishesWithoutAWriter (const juce::File& pipe, std::function<void()> work)
+{
+    auto done = std::async (std::launch::async, std::move (work));
+    if (done.wait_for (std::chrono::seconds (20)) == std::future_status::ready)
+        return true;
+    while (done.wait_for (std::chrono::milliseconds (50)) != std::future_status::ready)
+        if (const int end = open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); end >= 0)
+            close (end);
+    return false;
+}
+
+// A pipe (or a device) where a sample should be: no restore, preset or save waits on it.
+// The path is kept, the slot plays nothing, and no one is asked to locate a file that
+// is there.
+TEST_F (StateTest, APathNamingAPipeIsKeptSilentAndNeverWaitedOn)
+{
+    const auto pipe = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    juce::XmlElement state ("Vemo_SETTINGS");
+    state.setAttribute ("WaveFile", pipe.getFullPathName());
+    state.setAttribute ("WaveFile2", pipe.getFullPathName());
+    state.setAttribute ("SampleSelected", 0);
+
+    auto p = makeProcessor();
+    const juce::File init (p->getInitPresetPath());
+    struct Remove
+    {
+        juce::File file;
+        ~Remove() { file.deleteFile(); }
+    } removeAfterwards { init };
+    ASSERT_TRUE (init.replaceWithText (state.toString()));
+
+    int asked = 0;
+    p->showMissingSampleBox = [&asked] (int, const juce::String&, const juce::String&) { ++asked; };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> restore;
+    };
+    const Case cases[] = {
+        { "a host's state",
+          [&] {
+              juce::MemoryBlock block;
+              juce::AudioProcessor::copyXmlToBinary (state, block);
+              p->setStateInformation (block.getData(), (int) block.getSize());
+          } },
+        { "the Init preset", [&] { p->loadInitPreset(); } },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (p->loadSampleIntoSlot (sample0.getFullPathName(), 0));
+        juce::MemoryBlock saved;
+        EXPECT_TRUE (finishesWithoutAWriter (pipe, [&] {
+            c.restore();
+            p->getStateInformation (saved);
+        })) << c.what
+            << " waited on the pipe";
+        TestAudio::pumpMessages (50);
+
+        const auto element = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (element, nullptr) << c.what;
+        EXPECT_EQ (element->getStringAttribute ("WaveFile"), pipe.getFullPathName()) << c.what << ": the path is kept";
+        EXPECT_EQ (element->getStringAttribute ("WaveFile2"), pipe.getFullPathName()) << c.what;
+        for (int slot = 0; slot < 2; ++slot)
+            EXPECT_EQ (p->sampleSynths[(size_t) slot]->getNumSounds(), 0) << c.what << ": slot " << slot << " plays nothing";
+        EXPECT_EQ (asked, 0) << c.what << ": the file is there, not missing";
+    }
+
+    // Chosen directly, it is refused as a file that cannot be read, and the slot keeps its sample.
+    ASSERT_TRUE (p->loadSampleIntoSlot (sample0.getFullPathName(), 0));
+    auto refusal = VemoProcessor::SampleRefusal::none;
+    EXPECT_TRUE (finishesWithoutAWriter (pipe, [&] { refusal = p->loadSampleKeepingPrevious (pipe.getFullPathName(), 0); }));
+    EXPECT_EQ (refusal, VemoProcessor::SampleRefusal::unreadable);
+    EXPECT_EQ (p->samplePaths[0], sample0.getFullPathName());
 }
 
 TEST_F (StateTest, ClipboardCopyAndPaste)

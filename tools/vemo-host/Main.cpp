@@ -11,7 +11,8 @@
 //     --rate HZ --block N    sample rate and block size (default 44100 and 512)
 //     --blocks N,N,...       blocks of these sizes, over and over (uneven host blocks)
 //     --mono                 render through a mono output bus
-//     --out FILE.wav         write the render and print its length, peak and RMS
+//     --out FILE.wav         write the render and print its length, peak and RMS (a render
+//                            holding NaN or infinity is an error: nothing is written)
 //     --load-state FILE      restore a state saved by --save-state before playing
 //     --save-state FILE      save the plug-in's state after playing
 //     --load-preset FILE     load a preset file (.qxp) before playing
@@ -224,13 +225,16 @@ int main (int argc, char* argv[])
     if (play || outFile != juce::File())
     {
         const auto audio = host.render (events, (int) std::llround (seconds * rate), mono ? 1 : 2);
+        const auto levels = WavSummary::measure (audio, rate);
+        // A file would show such a render as silence; it is an error of the plug-in.
+        if (const auto fault = WavSummary::faultOf (levels, rate); fault.isNotEmpty())
+            return fail (fault);
         if (outFile != juce::File())
         {
             juce::String error;
             if (! WavSummary::writeWav (outFile, audio, rate, error))
                 return fail (error);
-            std::printf ("%s: %s\n", outFile.getFullPathName().toRawUTF8(),
-                         WavSummary::describe (WavSummary::measure (audio, rate), rate).toRawUTF8());
+            std::printf ("%s: %s\n", outFile.getFullPathName().toRawUTF8(), WavSummary::describe (levels, rate).toRawUTF8());
         }
     }
 

@@ -7,6 +7,7 @@
 #include "EditorDriver.h"
 #include "ServerPointer.h"
 #include "SyntheticMouse.h"
+#include "vornik/VornikKnobBubbles.h"
 
 namespace
 {
@@ -41,6 +42,23 @@ protected:
         return opened;
     }
 
+    // A value entry hides as its fade-out starts and reaches alpha 0 as the fade ends.
+    bool anEntry (const std::function<bool (const juce::Component&)>& inState)
+    {
+        for (auto* child : driver.window().getChildren())
+            if (dynamic_cast<vornik::VornikKnob::VornikBubbleEditValueKnob*> (child) != nullptr && inState (*child))
+                return true;
+        return false;
+    }
+    bool anEntryIsShown()
+    {
+        return anEntry ([] (const juce::Component& entry) { return entry.isVisible(); });
+    }
+    bool anEntryIsFading()
+    {
+        return anEntry ([] (const juce::Component& entry) { return ! entry.isVisible() && entry.getAlpha() > 0.0f; });
+    }
+
     EditorDriver driver;
 };
 } // namespace
@@ -65,6 +83,9 @@ TEST_F (EditorInputRecovery, TheGearOpensAtTheFirstClickAfterWindowSizeBig)
     ServerPointer::settle (300);
 
     EXPECT_TRUE (gearOpensItsMenuAtTheFirstClick());
+
+    // The size is kept in the settings the later editors of this run open with.
+    chrome().setWindowScale (1.0);
 }
 
 TEST_F (EditorInputRecovery, TheGearOpensAtTheFirstClickAfterThePresetSaveDialog)
@@ -99,15 +120,32 @@ TEST_F (EditorInputRecovery, TheWheelTurnsTheKnobsAfterAValueEntry)
     {
         nothingTyped,
         escape,
-        clickElsewhere
+        clickElsewhere,
+        // Pressed while the last entry fades out, the entry stays closed and the keys go
+        // to whatever holds the keyboard focus.
+        valueTypedWhileTheLastEntryFades,
+        // Into an entry that opened, which stays open after the return key.
+        valueTypedIntoTheEntry
     };
-    for (const auto ending : { Ending::nothingTyped, Ending::escape, Ending::clickElsewhere })
+    for (const auto ending : { Ending::nothingTyped, Ending::escape, Ending::clickElsewhere,
+                               Ending::valueTypedWhileTheLastEntryFades, Ending::valueTypedIntoTheEntry })
     {
         SCOPED_TRACE ((int) ending);
         const auto c = driver.window().controls();
         auto& entered = *c.noiseGrain;
         auto& other = *c.decayShort;
         entered.setValue (0.0, juce::dontSendNotification);
+        if (ending == Ending::valueTypedWhileTheLastEntryFades || ending == Ending::valueTypedIntoTheEntry)
+            ASSERT_TRUE (SyntheticMouse::waitUntil ([&] { return ! anEntryIsShown() && ! anEntryIsFading(); }, 2000))
+                << "the last entry stays";
+        if (ending == Ending::valueTypedWhileTheLastEntryFades)
+        {
+            ServerPointer::key (XK_Shift_L, true);
+            ServerPointer::clickCentre (entered);
+            ServerPointer::key (XK_Shift_L, false);
+            ServerPointer::tap (XK_Escape);
+            ASSERT_TRUE (SyntheticMouse::waitUntil ([&] { return anEntryIsFading(); }, 2000)) << "the last entry does not fade";
+        }
 
         ServerPointer::key (XK_Shift_L, true);
         ServerPointer::clickCentre (entered);
@@ -116,7 +154,17 @@ TEST_F (EditorInputRecovery, TheWheelTurnsTheKnobsAfterAValueEntry)
             ServerPointer::tap (XK_Escape);
         if (ending == Ending::clickElsewhere)
             ServerPointer::clickCentre (*c.randomness);
+        if (ending == Ending::valueTypedWhileTheLastEntryFades || ending == Ending::valueTypedIntoTheEntry)
+        {
+            ServerPointer::tap (XK_5);
+            ServerPointer::tap (XK_Return);
+        }
         ServerPointer::settle (800);
+        if (ending == Ending::valueTypedIntoTheEntry)
+        {
+            EXPECT_TRUE (anEntryIsShown());
+            EXPECT_FLOAT_EQ (entered.getParameter()->getValue(), entered.getParameter()->getValueForText ("5"));
+        }
 
         const auto enteredBefore = entered.getValue();
         ServerPointer::wheelUp (entered);
@@ -124,5 +172,54 @@ TEST_F (EditorInputRecovery, TheWheelTurnsTheKnobsAfterAValueEntry)
         other.setValue (0.0, juce::dontSendNotification);
         ServerPointer::wheelUp (other);
         EXPECT_GT (other.getValue(), 0.0) << "another knob";
+    }
+}
+
+// A click on a knob or a panel leaves no button of the window holding the keyboard
+// focus: the return key typed next (a value meant for an entry that did not open)
+// neither presses a button nor opens a menu over the knobs, whose wheel the menu would
+// then take.
+TEST_F (EditorInputRecovery, TheReturnKeyAfterAClickPressesNoButton)
+{
+    const auto c = driver.window().controls();
+    auto& panel = *c.panels[0];
+    struct Case
+    {
+        const char* name;
+        juce::Component* clicked;
+        vornik::VornikKnob* wheeled;
+    };
+    for (const auto& test : { Case { "main knob", c.noiseGrain, c.noiseGrain },
+                              Case { "panel knob", panel.knobs[0], panel.knobs[0] },
+                              Case { "panel background", &panel, panel.knobs[1] } })
+    {
+        SCOPED_TRACE (test.name);
+        std::vector<float> before;
+        for (auto* p : driver.processor->getParameters())
+            before.push_back (p->getValue());
+
+        if (test.clicked == &panel)
+        {
+            // The caption strip above the knobs.
+            ServerPointer::moveTo (panel, { panel.getWidth() / 2, 6 });
+            ServerPointer::button (1, true);
+            ServerPointer::button (1, false);
+        }
+        else
+            ServerPointer::clickCentre (*test.clicked);
+        ServerPointer::tap (XK_Return);
+        ServerPointer::settle (300);
+
+        EXPECT_EQ (EditorDriver::shownMenu (driver.window()), nullptr) << "a menu opened";
+        juce::PopupMenu::dismissAllActiveMenus();
+        ServerPointer::settle (300);
+        std::vector<float> after;
+        for (auto* p : driver.processor->getParameters())
+            after.push_back (p->getValue());
+        EXPECT_EQ (after, before) << "a parameter changed";
+
+        const auto valueBefore = test.wheeled->getValue();
+        ServerPointer::wheelUp (*test.wheeled);
+        EXPECT_GT (test.wheeled->getValue(), valueBefore) << "the wheel over the knob";
     }
 }

@@ -2,6 +2,8 @@
 // step reach the control under the pointer: nothing is left holding the mouse, a modal
 // state or the wheel. Driven with the X server's own pointer and keys, so the events
 // take the path a user's take.
+// The framework's own X connection, which holds the grab a press starts.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 
 #include "EditorDriver.h"
@@ -222,4 +224,29 @@ TEST_F (EditorInputRecovery, TheReturnKeyAfterAClickPressesNoButton)
         ServerPointer::wheelUp (*test.wheeled);
         EXPECT_GT (test.wheeled->getValue(), valueBefore) << "the wheel over the knob";
     }
+}
+
+// Whether a press whose release another program took (a host's or window manager's grab
+// of the pointer) leaves the editor believing the button is held.
+TEST_F (EditorInputRecovery, AReleaseTakenByAnotherProgramLeavesNoButtonHeld)
+{
+    const auto c = driver.window().controls();
+    auto& knob = *c.noiseGrain;
+    ServerPointer::moveTo (knob, knob.getLocalBounds().getCentre());
+    ServerPointer::button (1, true);
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    XUngrabPointer (display, CurrentTime);
+    XFlush (display);
+    XTestFakeMotionEvent (ServerPointer::display(), -1, 1390, 1190, 0);
+    XFlush (ServerPointer::display());
+    ServerPointer::settle();
+    ServerPointer::button (1, false);
+    ServerPointer::settle (300);
+
+    knob.setValue (0.0, juce::dontSendNotification);
+    const auto before = knob.getValue();
+    ServerPointer::wheelUp (knob);
+    EXPECT_GT (knob.getValue(), before) << "the wheel over the knob";
+    EXPECT_FALSE (knob.isMouseHeld());
+    EXPECT_TRUE (gearOpensItsMenuAtTheFirstClick());
 }

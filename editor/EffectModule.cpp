@@ -32,6 +32,9 @@ Module::Module (VemoProcessor* p, const Section& s) : processor (p), section (s)
     switchOff = vornik::Artwork::getImage (vornik::Artwork::File::powerOff);
     knobSocket = vornik::Artwork::getImage (vornik::Artwork::File::knobSocket);
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    // The panel keeps the keyboard focus a press on it or on its knobs gives, so the
+    // next return key does not switch its power button.
+    setWantsKeyboardFocus (true);
     startTimer (100);
 }
 

@@ -38,6 +38,10 @@ VemoPluginWindow::VemoPluginWindow (VemoProcessor& p, VemoEditor* owningEditor)
 
     setSize (VemoEditor::designWidth, VemoEditor::designHeight);
     setOpaque (true);
+    // A press on a knob or on the background hands the keyboard focus up to the first
+    // parent that takes it; without this that is the window's first button, which the
+    // next return key (a value meant for an entry that did not open) would press.
+    setWantsKeyboardFocus (true);
 
     loadWindowImages();
     chrome = std::make_unique<WindowChrome> (makeChromeHost());

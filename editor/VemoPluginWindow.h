@@ -9,6 +9,7 @@
 
 #include "editor/EffectModule.h"
 #include "editor/EffectPanelSlots.h"
+#include "editor/LostReleaseRecovery.h"
 #include "vornik/PanelMarkers.h"
 #include "vornik/RoundedBox.h"
 #include "engine/processor/SettingsStore.h"
@@ -236,5 +237,7 @@ private:
     std::unique_ptr<WindowChrome> chrome;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VemoPluginWindow)
+    LostReleaseRecovery lostReleaseRecovery { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VemoPluginWindow)
 };

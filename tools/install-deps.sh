@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   dragonfly-reverb-vst # the peer plate reverb the benchmark times ours against
   clang libclang-rt-dev clang-format
-  xvfb xauth
+  xvfb xauth libxtst-dev
 )
 
 missing=()

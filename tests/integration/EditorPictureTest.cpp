@@ -11,42 +11,11 @@
 #include "Deliverables.h"
 #include "EditorSnapshot.h"
 #include "HeadlessHost.h"
-#include "NotificationsSwitch.h"
 #include "PictureTest.h"
+#include "SavedWindowScale.h"
 
 namespace
 {
-// The product-wide settings file beside the maker-wide one: it keeps the window size a
-// new editor opens at.
-juce::File productSettingsFile() { return NotificationsSwitch::makerSettingsFile().getSiblingFile ("Vemo.qxs"); }
-
-// Saves a window scale where the product keeps it for the test's length, and puts back
-// what the file held before.
-class SavedWindowScale
-{
-public:
-    explicit SavedWindowScale (double scale)
-    {
-        existed = file.existsAsFile();
-        before = file.loadFileAsString();
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Vemo_GLOBAL_SETTINGS WindowSize=\""
-                              + juce::String (scale, 2) + "\"/>\r\n");
-    }
-    ~SavedWindowScale()
-    {
-        if (existed)
-            file.replaceWithText (before);
-        else
-            file.deleteFile();
-    }
-
-private:
-    juce::File file = productSettingsFile();
-    bool existed = false;
-    juce::String before;
-};
-
 // How far the picture is from its reference, pixel for pixel and under the tolerance it
 // is judged by: on Windows the figures the text tolerance stands on.
 void reportDifference (const juce::Image& picture, const juce::String& name, double scale)

@@ -12,6 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_graphics/juce_graphics.h>
+
+#include "SavedWindowScale.h"
+#include "WavSummary.h"
+
+// Xlib last: its macros clash with the framework's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace
 {
 // The opening of the plug-in's descriptor, as every VST2 host reads it.
@@ -68,6 +77,11 @@ enum Opcode
     getTailSize = 52,
     getNumMidiInputChannels = 78,
     getNumMidiOutputChannels = 79,
+    getChunk = 23,
+    editGetRect = 13,
+    editOpen = 14,
+    editClose = 15,
+    editIdle = 19,
 };
 constexpr int hostVersion = 1;
 constexpr int lastHostOpcode = 49; // the highest host opcode of the interface
@@ -184,3 +198,233 @@ TEST_F (Vst2Dispatcher, CallsTheHostOnlyWithOpcodesOfTheInterface)
     for (const int opcode : hostOpcodesSeen)
         EXPECT_TRUE (opcode >= 0 && opcode <= lastHostOpcode) << "host opcode " << opcode;
 }
+
+namespace
+{
+struct EditorRect
+{
+    std::int16_t top, left, bottom, right;
+};
+
+int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
+
+// The editor opened as a Linux VST2 host opens it: a bare window of the host's own on the
+// root window (1 by 1 until the plug-in has said its size), handed over with the open
+// opcode, and the plug-in's message loop driven by the idle opcode. The X calls go
+// through a connection of the test's own, as a host's would.
+class Vst2Editor : public Vst2Dispatcher, public testing::WithParamInterface<double>
+{
+protected:
+    void SetUp() override
+    {
+        const char* name = std::getenv ("DISPLAY");
+        if (name == nullptr || *name == 0)
+            GTEST_SKIP() << "no X display";
+        XSetErrorHandler (ignoreXErrors);
+        display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+        savedScale = std::make_unique<SavedWindowScale> (GetParam());
+        Vst2Dispatcher::SetUp();
+    }
+
+    void TearDown() override
+    {
+        if (editorOpen)
+            dispatch (editClose);
+        Vst2Dispatcher::TearDown();
+        if (display != nullptr)
+        {
+            if (hostWindow != 0)
+                XDestroyWindow (display, hostWindow);
+            XCloseDisplay (display);
+        }
+        savedScale.reset();
+    }
+
+    int expectedWidth() const { return juce::roundToInt (700 * GetParam()); }
+    int expectedHeight() const { return juce::roundToInt (600 * GetParam()); }
+
+    juce::Rectangle<int> reportedSize()
+    {
+        EditorRect* rect = nullptr;
+        dispatch (editGetRect, 0, 0, &rect);
+        if (rect == nullptr)
+            return {};
+        return { 0, 0, rect->right - rect->left, rect->bottom - rect->top };
+    }
+
+    // Opens the editor in the host's window; the plug-in's own window, or 0.
+    Window openEditor()
+    {
+        hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput (display, hostWindow, SubstructureNotifyMask);
+        XMapWindow (display, hostWindow);
+        XSync (display, False);
+        editorOpen = dispatch (editOpen, 0, 0, reinterpret_cast<void*> (hostWindow)) != 0;
+        const auto size = reportedSize();
+        XResizeWindow (display, hostWindow, (unsigned) size.getWidth(), (unsigned) size.getHeight());
+        XSync (display, False);
+        idle (400);
+
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        XQueryTree (display, hostWindow, &root, &parent, &children, &count);
+        const Window editorWindow = count == 1 ? children[0] : 0;
+        if (children != nullptr)
+            XFree (children);
+        return editorWindow;
+    }
+
+    juce::Rectangle<int> geometryOf (Window window)
+    {
+        XWindowAttributes attributes {};
+        XGetWindowAttributes (display, window, &attributes);
+        return { attributes.x, attributes.y, attributes.width, attributes.height };
+    }
+
+    // Lets the plug-in's message loop run while the test's own events are read.
+    void idle (int milliseconds, const std::function<void (XEvent&)>& onEvent = {})
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            dispatch (editIdle);
+            XSync (display, False);
+            while (XPending (display) > 0)
+            {
+                XEvent event {};
+                XNextEvent (display, &event);
+                if (onEvent)
+                    onEvent (event);
+            }
+            juce::Thread::sleep (5);
+        }
+    }
+
+    Atom atom (const char* name) { return XInternAtom (display, name, False); }
+
+    std::unique_ptr<SavedWindowScale> savedScale;
+    Display* display = nullptr;
+    Window hostWindow = 0;
+    bool editorOpen = false;
+};
+} // namespace
+
+// A host sizes its window from what the plug-in reports, before and after the open: the
+// plug-in's window must be exactly that size, with nothing of the host's window left
+// showing around it.
+TEST_P (Vst2Editor, ReportsTheSizeItsWindowHas)
+{
+    const juce::Rectangle<int> designSize (0, 0, expectedWidth(), expectedHeight());
+    EXPECT_EQ (reportedSize(), designSize) << "before the open";
+    const auto editorWindow = openEditor();
+    ASSERT_TRUE (editorOpen);
+    ASSERT_NE (editorWindow, 0u) << "the editor's window is not in the host's";
+    EXPECT_EQ (reportedSize(), designSize) << "after the open";
+    EXPECT_EQ (geometryOf (editorWindow), designSize) << "the plug-in's window";
+    EXPECT_EQ (geometryOf (hostWindow).withPosition (0, 0), designSize) << "the host's window, sized from the report";
+}
+
+// A file manager drags a WAV over the editor: the editor's window announces itself as a
+// drop target, accepts the drag, asks the source for the file list and loads the file
+// that is dropped.
+TEST_P (Vst2Editor, TakesAFileDroppedFromAnotherProgram)
+{
+    if (GetParam() != 1.0)
+        GTEST_SKIP() << "the drop does not depend on the scale";
+    const auto sample = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vst2-dropped hat.wav");
+    {
+        juce::AudioBuffer<float> audio (1, 4410);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (0, i, 0.5f * (float) std::sin (0.05 * i));
+        juce::String error;
+        ASSERT_TRUE (WavSummary::writeWav (sample, audio, 44100.0, error)) << error;
+    }
+    const auto editorWindow = openEditor();
+    ASSERT_NE (editorWindow, 0u);
+
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty (display, editorWindow, atom ("XdndAware"), 0, 1, False, AnyPropertyType, &type, &format, &count,
+                            &left, &data);
+        ASSERT_EQ (count, 1u) << "the editor's window is no drop target";
+        EXPECT_GE (*reinterpret_cast<unsigned long*> (data), 3u) << "protocol version";
+        XFree (data);
+    }
+
+    // The drag source: a window of the test's that owns the drag's selection.
+    const auto source = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
+    const auto uriList = atom ("text/uri-list");
+    XSetSelectionOwner (display, atom ("XdndSelection"), source, CurrentTime);
+    const auto send = [&] (const char* message, long second, long third, long fourth, long fifth) {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = display;
+        event.xclient.window = editorWindow;
+        event.xclient.message_type = atom (message);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) source;
+        event.xclient.data.l[1] = second;
+        event.xclient.data.l[2] = third;
+        event.xclient.data.l[3] = fourth;
+        event.xclient.data.l[4] = fifth;
+        XSendEvent (display, editorWindow, False, NoEventMask, &event);
+        XSync (display, False);
+    };
+
+    int acceptedStatus = 0, dataRequests = 0, finished = 0;
+    const auto answer = [&] (XEvent& event) {
+        if (event.type == ClientMessage && event.xclient.message_type == atom ("XdndStatus") && (event.xclient.data.l[1] & 1) != 0)
+            ++acceptedStatus;
+        if (event.type == ClientMessage && event.xclient.message_type == atom ("XdndFinished"))
+            ++finished;
+        if (event.type == SelectionRequest && event.xselectionrequest.target == uriList)
+        {
+            ++dataRequests;
+            const auto& request = event.xselectionrequest;
+            const auto uri = juce::URL (sample).toString (false) + "\r\n";
+            XChangeProperty (display, request.requestor, request.property, uriList, 8, PropModeReplace,
+                             reinterpret_cast<const unsigned char*> (uri.toRawUTF8()), (int) uri.getNumBytesAsUTF8());
+            XEvent reply {};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.property = request.property;
+            reply.xselection.time = request.time;
+            XSendEvent (display, request.requestor, False, NoEventMask, &reply);
+            XSync (display, False);
+        }
+    };
+
+    const auto centre = geometryOf (editorWindow).getCentre();
+    const long rootPosition = ((long) centre.x << 16) | (long) centre.y; // the host's window sits at the root's origin
+    send ("XdndEnter", 3L << 24, (long) uriList, 0, 0);
+    send ("XdndPosition", 0, rootPosition, CurrentTime, (long) atom ("XdndActionCopy"));
+    idle (300, answer);
+    send ("XdndPosition", 0, rootPosition + 1, CurrentTime, (long) atom ("XdndActionCopy"));
+    idle (300, answer);
+    EXPECT_GT (acceptedStatus, 0) << "the drag is not accepted";
+    EXPECT_GT (dataRequests, 0) << "the source is never asked for the files";
+
+    send ("XdndDrop", 0, CurrentTime, 0, 0);
+    bool loaded = false;
+    for (int attempt = 0; attempt < 20 && ! loaded; ++attempt)
+    {
+        idle (150, answer);
+        void* chunk = nullptr;
+        const auto size = dispatch (getChunk, 0, 0, &chunk);
+        const std::string name = "vst2-dropped hat";
+        const auto* bytes = static_cast<const char*> (chunk);
+        loaded = chunk != nullptr && size > 0 && std::search (bytes, bytes + size, name.begin(), name.end()) != bytes + size;
+    }
+    EXPECT_GT (finished, 0) << "the drop is never finished";
+    EXPECT_TRUE (loaded) << "the dropped file is not in the plug-in's state";
+    XDestroyWindow (display, source);
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, Vst2Editor, testing::Values (1.0, 2.0),
+                          [] (const testing::TestParamInfo<double>& info) { return "scale" + std::to_string (juce::roundToInt (info.param * 100)); });

@@ -626,9 +626,6 @@ void VemoPluginWindow::timerCallback (int timerId)
     if (timerId != pollTimerId)
         return;
     pollControls();
-    // Not from the constructor's first poll: the alert waits until the window is shown.
-    if (const auto refusal = processor->takeUnshownSampleRefusal(); refusal != VemoProcessor::SampleRefusal::none)
-        showSampleRefusal (refusal);
 }
 
 void VemoPluginWindow::pollControls()
@@ -908,7 +905,7 @@ void VemoPluginWindow::onCustomFolderChosen (const juce::File& chosen)
 
 void VemoPluginWindow::showSampleRefusal (VemoProcessor::SampleRefusal refusal)
 {
-    showAlert (juce::translate ("Load external WAV file"), refusalMessage ((int) refusal));
+    showAlert (juce::translate ("Load external WAV file"), VemoProcessor::sampleRefusalMessage (refusal));
 }
 
 //==============================================================================
@@ -1007,20 +1004,6 @@ VemoPluginWindow::Controls VemoPluginWindow::controls()
 }
 
 //==============================================================================
-juce::String VemoPluginWindow::refusalMessage (int refusal)
-{
-    const auto start = juce::translate ("Error loading the file!") + "\n";
-    switch ((VemoProcessor::SampleRefusal) refusal)
-    {
-        case VemoProcessor::SampleRefusal::tooLong: return start + juce::translate ("Please select a WAV file shorter than 20 seconds");
-        case VemoProcessor::SampleRefusal::unknownFormat: return start + juce::translate ("Please select a WAV or AIFF file");
-        case VemoProcessor::SampleRefusal::notAFile: return start + juce::translate ("The file does not exist");
-        case VemoProcessor::SampleRefusal::unreadable:
-        case VemoProcessor::SampleRefusal::none:
-        default: return start + juce::translate ("The file could not be read as a sound");
-    }
-}
-
 void VemoPluginWindow::launchChooser (const ChooserRequest& request, std::function<void (const juce::File&)> onChosen)
 {
     if (chooserLauncher)
@@ -1045,7 +1028,7 @@ void VemoPluginWindow::showAlert (const juce::String& title, const juce::String&
         alertShower (title, message);
         return;
     }
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    processor->postWarning (title, message);
 }
 
 //==============================================================================

@@ -88,13 +88,10 @@ public:
     using ChooserLauncher = std::function<void (const ChooserRequest&, std::function<void (const juce::File&)> onChosen)>;
     void setChooserLauncher (ChooserLauncher launcher) { chooserLauncher = std::move (launcher); }
 
-    // Alerts go through a seam too (title, message); the default shows the framework's
-    // asynchronous warning box.
+    // Alerts go through a seam too (title, message); the default posts a warning box to
+    // the processor's alerts, which opens it inside the editor, one at a time.
     using AlertShower = std::function<void (const juce::String& title, const juce::String& message)>;
     void setAlertShower (AlertShower shower) { alertShower = std::move (shower); }
-
-    // The text of the alert for a refused sample.
-    static juce::String refusalMessage (int refusal);
 
     bool isOpenGLAttached() const noexcept { return openGLContext.isAttached(); }
     const DragDropRect& getDropOverlay() const noexcept { return dropOverlay; }

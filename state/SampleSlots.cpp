@@ -184,6 +184,37 @@ VemoProcessor::SampleRefusal VemoProcessor::checkSampleFile (const juce::String&
     return SampleRefusal::none;
 }
 
+juce::String VemoProcessor::sampleRefusalMessage (SampleRefusal refusal)
+{
+    const auto start = juce::translate ("Error loading the file!") + "\n";
+    switch (refusal)
+    {
+        case SampleRefusal::tooLong: return start + juce::translate ("Please select a WAV file shorter than 20 seconds");
+        case SampleRefusal::unknownFormat: return start + juce::translate ("Please select a WAV or AIFF file");
+        case SampleRefusal::notAFile: return start + juce::translate ("The file does not exist");
+        case SampleRefusal::unreadable:
+        case SampleRefusal::none:
+        default: return start + juce::translate ("The file could not be read as a sound");
+    }
+}
+
+void VemoProcessor::postSampleRefusal (SampleRefusal refusal)
+{
+    postWarning (juce::translate ("Load external WAV file"), sampleRefusalMessage (refusal));
+}
+
+void VemoProcessor::postWarning (const juce::String& title, const juce::String& message)
+{
+    AlertQueue::Alert alert;
+    alert.icon = juce::MessageBoxIconType::WarningIcon;
+    alert.title = title;
+    alert.message = message;
+    // A restore repeated while its refusal is open, or the same file dropped again,
+    // asks nothing new.
+    alert.key = "warning " + title + "\n" + message;
+    alerts.post (std::move (alert));
+}
+
 VemoProcessor::SampleRefusal VemoProcessor::loadSampleKeepingPrevious (const juce::String& path, int slot)
 {
     const auto refusal = checkSampleFile (path);
@@ -398,7 +429,7 @@ void VemoProcessor::onLocateResult (int slot, const juce::File& chosen)
         // the slot as the restore left it.
         if (const auto refusal = checkSampleFile (chosen.getFullPathName()); refusal != SampleRefusal::none)
         {
-            noteUnshownSampleRefusal (refusal);
+            postSampleRefusal (refusal);
             return;
         }
         {

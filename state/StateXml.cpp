@@ -172,7 +172,7 @@ void VemoProcessor::applySampleLoads (SampleLoads loads, int mode)
     // A file over the length limit is refused here as it is everywhere else, and the
     // user is told so rather than finding the slot empty.
     if (loads.decoded[0].tooLong || loads.decoded[1].tooLong)
-        noteUnshownSampleRefusal (SampleRefusal::tooLong);
+        postSampleRefusal (SampleRefusal::tooLong);
     for (int slot = 0; slot < 2; ++slot)
         if (missing[(size_t) slot] && ! loads.notAFile[(size_t) slot])
             askToLocateMissingSample (slot, paths[(size_t) slot]);

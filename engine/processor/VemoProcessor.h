@@ -167,14 +167,14 @@ public:
     // Checks the file first and loads it only when it would be accepted.
     SampleRefusal loadSampleKeepingPrevious (const juce::String& path, int slot);
     static constexpr double longestLoadableSeconds = 20.0;
-    // A file refused where no editor asked for it (a restored state, a located file) is
-    // shown by the editor, with the alert a refused drop shows, once it polls. Any thread
-    // notes one; the message thread takes it (the latest one counts).
-    void noteUnshownSampleRefusal (SampleRefusal refusal) noexcept { unshownSampleRefusal.store ((int) refusal); }
-    SampleRefusal takeUnshownSampleRefusal() noexcept
-    {
-        return (SampleRefusal) unshownSampleRefusal.exchange ((int) SampleRefusal::none);
-    }
+    // The text of the alert for a refused file.
+    static juce::String sampleRefusalMessage (SampleRefusal refusal);
+    // Any thread: tells the user a file was refused, with the alert a refused drop shows,
+    // whether or not the editor is open (a restored state, a located file).
+    void postSampleRefusal (SampleRefusal refusal);
+    // Any thread: a warning box through alerts; the same title and message, shown or
+    // waiting, is not asked twice.
+    void postWarning (const juce::String& title, const juce::String& message);
 
     // A slot's path: the loader thread and a host's state restore write the paths while
     // the editor reads them, so every access outside the slot code goes through these.
@@ -431,7 +431,6 @@ private:
     // Held only while one path is copied or replaced, never across file work.
     mutable juce::SpinLock samplePathGuard;
     int processingHolds = 0;
-    std::atomic<int> unshownSampleRefusal { (int) SampleRefusal::none };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VemoProcessor)
 

@@ -46,13 +46,14 @@ public:
 
     ~EditorDriver() { close(); }
 
-    VemoEditor& open()
+    VemoEditor& open() { return show (processor->createEditor()); }
+
+    // As a host opens it: the processor's active editor, which the processor's own boxes
+    // open inside.
+    VemoEditor& openAsTheHostDoes()
     {
-        editor.reset (dynamic_cast<VemoEditor*> (processor->createEditor()));
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setTopLeftPosition (0, 0);
-        editor->setVisible (true);
-        return *editor;
+        close();
+        return show (processor->createEditorIfNeeded());
     }
 
     void close() { editor.reset(); }
@@ -107,6 +108,15 @@ public:
     std::unique_ptr<VemoEditor> editor;
 
 private:
+    VemoEditor& show (juce::AudioProcessorEditor* made)
+    {
+        editor.reset (dynamic_cast<VemoEditor*> (made));
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setTopLeftPosition (0, 0);
+        editor->setVisible (true);
+        return *editor;
+    }
+
     void send (juce::Component& target, juce::Point<float> at, juce::ModifierKeys mods)
     {
         auto* peer = editor->getPeer();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorDriver.h"
+#include "ShownBoxes.h"
 #include "TestSamples.h"
 
 namespace
@@ -101,4 +102,43 @@ TEST_F (EditorDrop, ARefusedSampleKeepsTheSlotsSampleAndTheAlertNamesTheReason)
     EXPECT_FALSE (alerts[1].contains ("20 seconds")) << "an unreadable file is not called too long";
     EXPECT_EQ (processor().getSamplePath (0), good.getFullPathName()) << "the slot keeps its sample";
     EXPECT_EQ (processor().sampleSynths[0]->getNumSounds(), 1);
+}
+
+// A refused drop's box opens inside the editor, where the user dropped the file, and the
+// refusals of drops in quick succession come one at a time.
+TEST_F (EditorDrop, ARefusedDropsBoxOpensInsideTheEditorOneAtATime)
+{
+    const auto tooLong = sample ("long.wav", 8000 * 25, 8000.0);
+    const auto broken = folder.getChildFile ("broken.wav");
+    broken.replaceWithText ("RIFF nonsense");
+    useMode (0);
+    auto& editor = driver.openAsTheHostDoes();
+    EditorDriver::wait (onePollMs);
+
+    // The file as the system's drag and drop hands it to the editor's window; the window
+    // gets it a moment later.
+    auto drop = [&editor] (const juce::File& file) {
+        auto* peer = editor.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const juce::ComponentPeer::DragInfo info { { file.getFullPathName() }, {}, editor.getLocalBounds().getCentre() };
+        peer->handleDragMove (info);
+        peer->handleDragDrop (info);
+    };
+    drop (tooLong);
+    drop (broken);
+    EditorDriver::wait (onePollMs);
+
+    for (const auto* reason : { "Please select a WAV file shorter than 20 seconds", "The file could not be read as a sound" })
+    {
+        const auto boxes = ShownBoxes::find (&editor);
+        ASSERT_EQ (boxes.size(), 1u) << reason;
+        auto& box = *boxes.front();
+        EXPECT_EQ (box.getParentComponent(), &editor) << reason;
+        EXPECT_FALSE (box.isOnDesktop()) << reason;
+        EXPECT_EQ (box.getName(), juce::String ("Load external WAV file"));
+        EXPECT_EQ (ShownBoxes::textOf (box), juce::String ("Load external WAV file. Error loading the file!\n") + reason);
+        ShownBoxes::clickButton (box, "OK", onePollMs);
+    }
+    EXPECT_TRUE (ShownBoxes::find (&editor).empty());
+    EXPECT_TRUE (processor().getSamplePath (0).isEmpty());
 }

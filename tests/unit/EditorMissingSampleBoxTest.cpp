@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorDriver.h"
+#include "ShownBoxes.h"
 #include "TestAudio.h"
 #include "engine/processor/VemoProcessor.h"
 
@@ -59,47 +60,11 @@ protected:
 
     static void settle() { TestAudio::pumpMessages (EditorDriver::onePollMs * 2); }
 
-    static bool isBox (juce::Component* c) { return dynamic_cast<juce::AlertWindow*> (c) != nullptr && c->isVisible(); }
-
-    // Every shown box, inside the editor or on the desktop.
-    std::vector<juce::AlertWindow*> shownBoxes() const
-    {
-        std::vector<juce::AlertWindow*> boxes;
-        if (editor != nullptr)
-            for (auto* child : editor->getChildren())
-                if (isBox (child))
-                    boxes.push_back (static_cast<juce::AlertWindow*> (child));
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* c = juce::Desktop::getInstance().getComponent (i); isBox (c))
-                boxes.push_back (static_cast<juce::AlertWindow*> (c));
-        return boxes;
-    }
-
-    // What the box says, as it offers it to a screen reader.
-    static juce::String textOf (juce::AlertWindow& box)
-    {
-        for (auto* child : box.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label->getText();
-        return {};
-    }
-
-    // A click on the box's button, delivered through its window as the mouse does.
+    std::vector<juce::AlertWindow*> shownBoxes() const { return ShownBoxes::find (editor.get()); }
+    static juce::String textOf (juce::AlertWindow& box) { return ShownBoxes::textOf (box); }
     static void clickButton (juce::AlertWindow& box, const juce::String& text)
     {
-        juce::Button* button = nullptr;
-        for (auto* child : box.getChildren())
-            if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == text)
-                button = b;
-        ASSERT_NE (button, nullptr) << text;
-        auto* peer = button->getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto at = peer->globalToLocal (button->localPointToGlobal (button->getLocalBounds().getCentre().toFloat()));
-        const auto time = juce::Time::currentTimeMillis();
-        for (const auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, time);
-        settle();
+        ShownBoxes::clickButton (box, text, EditorDriver::onePollMs * 2);
     }
 
     std::unique_ptr<VemoProcessor> processor;

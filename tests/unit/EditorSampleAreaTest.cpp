@@ -5,6 +5,7 @@
 
 #include "EditorDriver.h"
 #include "ImageProbe.h"
+#include "ShownBoxes.h"
 #include "SyntheticMouse.h"
 #include "engine/processor/FloatParameter.h"
 #include "engine/processor/ParameterIndex.h"
@@ -27,15 +28,47 @@ protected:
         driver = std::make_unique<EditorDriver>();
     }
 
-    void open()
+    // With realBoxes the editor is opened as a host opens it and its alerts open as the
+    // user sees them; otherwise they are only noted.
+    void open (bool realBoxes = false)
     {
-        driver->open();
+        if (realBoxes)
+            driver->openAsTheHostDoes();
+        else
+            driver->open();
         window().setChooserLauncher ([this] (const VemoPluginWindow::ChooserRequest& request, std::function<void (const juce::File&)> onChosen) {
             asked = request;
             deliver = std::move (onChosen);
         });
-        window().setAlertShower ([this] (const juce::String& title, const juce::String& message) { alerts.add (title + "|" + message); });
+        if (! realBoxes)
+            window().setAlertShower ([this] (const juce::String& title, const juce::String& message) { alerts.add (title + "|" + message); });
         EditorDriver::wait (100);
+    }
+
+    // What the shown boxes say.
+    juce::StringArray shownBoxTexts()
+    {
+        juce::StringArray texts;
+        for (auto* box : ShownBoxes::find (driver->editor.get()))
+            texts.add (ShownBoxes::textOf (*box));
+        return texts;
+    }
+
+    // Answers every shown box with its OK button, as the user does.
+    void answerTheBoxes()
+    {
+        for (auto* box : ShownBoxes::find (driver->editor.get()))
+            ShownBoxes::clickButton (*box, "OK", onePollMs);
+    }
+
+    void restoreWithSlot0 (const juce::File& file)
+    {
+        juce::XmlElement state ("Vemo_SETTINGS");
+        state.setAttribute ("WaveFile", file.getFullPathName());
+        state.setAttribute ("SampleSelected", 0);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        processor().setStateInformation (block.getData(), (int) block.getSize());
     }
 
     juce::File sample (const juce::String& name, double frequency = 441.0)
@@ -108,7 +141,8 @@ protected:
     juce::StringArray alerts;
 };
 
-const juce::String tooLongAlert = "Load external WAV file|Error loading the file!\nPlease select a WAV file shorter than 20 seconds";
+// The alert for a file over the limit, as its box says it (title, then message).
+const juce::String tooLongAlert = "Load external WAV file. Error loading the file!\nPlease select a WAV file shorter than 20 seconds";
 } // namespace
 
 TEST_F (EditorSampleArea, TheModeMenuShowsOneSlotsControlsAndTicksTheMode)
@@ -359,14 +393,15 @@ TEST_F (EditorSampleArea, TheListShowsEverySampleFileWhateverTheCaseOfItsEnding)
 }
 
 // Wherever a file enters a slot, a file over 20 seconds is refused with the alert a drop
-// shows: a file the list or Locate took would otherwise vanish at the next restore.
+// shows, inside the editor: a file the list or Locate took would otherwise vanish at the
+// next restore.
 TEST_F (EditorSampleArea, AFileOverTheLimitIsRefusedWithTheDropAlertWhereverItEnters)
 {
     const auto good = sample ("good.wav");
     const auto tooLong = tooLongSample ("long.wav");
     processor().customSampleFolder = folder.getFullPathName();
     processor().sampleMode = 0;
-    open();
+    open (true);
 
     struct Case
     {
@@ -377,26 +412,22 @@ TEST_F (EditorSampleArea, AFileOverTheLimitIsRefusedWithTheDropAlertWhereverItEn
     const Case cases[] = {
         { "the sample list", [&] { chooseFromList (0, "long"); }, true },
         { "Locate", [&] { processor().onLocateResult (0, tooLong); }, true },
-        { "a restored state",
-          [&] {
-              juce::XmlElement state ("Vemo_SETTINGS");
-              state.setAttribute ("WaveFile", tooLong.getFullPathName());
-              state.setAttribute ("SampleSelected", 0);
-              juce::MemoryBlock block;
-              juce::AudioProcessor::copyXmlToBinary (state, block);
-              processor().setStateInformation (block.getData(), (int) block.getSize());
-          },
-          false },
+        { "a restored state", [&] { restoreWithSlot0 (tooLong); }, false },
     };
     for (const auto& c : cases)
     {
         ASSERT_TRUE (processor().loadSampleIntoSlot (good.getFullPathName(), 0));
-        alerts.clear();
         c.enter();
         waitForTheLoader();
         EditorDriver::wait (onePollMs);
 
-        EXPECT_EQ (alerts.joinIntoString ("||"), tooLongAlert) << c.entry;
+        const auto boxes = ShownBoxes::find (driver->editor.get());
+        EXPECT_EQ (shownBoxTexts().joinIntoString ("||"), tooLongAlert) << c.entry;
+        for (auto* box : boxes)
+            EXPECT_EQ (box->getParentComponent(), driver->editor.get()) << c.entry << ": inside the editor";
+        answerTheBoxes();
+        EXPECT_TRUE (shownBoxTexts().isEmpty()) << c.entry;
+
         EXPECT_NE (processor().getSamplePath (0), tooLong.getFullPathName()) << c.entry << ": the file is refused";
         if (c.slotKeepsItsSample)
         {
@@ -407,18 +438,42 @@ TEST_F (EditorSampleArea, AFileOverTheLimitIsRefusedWithTheDropAlertWhereverItEn
     }
 }
 
-// A session reopened with the editor closed: the refusal is shown once the editor opens.
-TEST_F (EditorSampleArea, ARefusalWhileTheEditorIsClosedIsShownWhenItOpens)
+// A session reopened with the editor closed: the refusal opens at once, as a window kept
+// above the host's; with the editor open, inside it. Restored again while it is open, it
+// is asked once.
+TEST_F (EditorSampleArea, ARestoresRefusalOpensAboveTheHostWithTheEditorClosedAndInsideItWhenOpen)
 {
     const auto tooLong = tooLongSample ("long.wav");
-    juce::XmlElement state ("Vemo_SETTINGS");
-    state.setAttribute ("WaveFile", tooLong.getFullPathName());
-    ASSERT_TRUE (processor().applyStateXml (&state, false));
-    EXPECT_TRUE (processor().getSamplePath (0).isEmpty());
+    for (const bool editorOpen : { false, true })
+    {
+        SCOPED_TRACE (editorOpen ? "editor open" : "editor closed");
+        if (editorOpen)
+        {
+            open (true);
+            EXPECT_TRUE (shownBoxTexts().isEmpty()) << "the answered refusal was not kept for the editor";
+        }
+        for (int restore = 0; restore < 2; ++restore)
+        {
+            restoreWithSlot0 (tooLong);
+            waitForTheLoader();
+        }
+        EXPECT_TRUE (processor().getSamplePath (0).isEmpty());
+        EditorDriver::wait (onePollMs);
 
-    open();
-    EditorDriver::wait (onePollMs);
-    EXPECT_EQ (alerts.joinIntoString ("||"), tooLongAlert);
-    EditorDriver::wait (onePollMs);
-    EXPECT_EQ (alerts.size(), 1) << "shown once";
+        const auto boxes = ShownBoxes::find (driver->editor.get());
+        ASSERT_EQ (boxes.size(), 1u) << "shown once: " << shownBoxTexts().joinIntoString ("||");
+        EXPECT_EQ (shownBoxTexts()[0], tooLongAlert);
+        if (editorOpen)
+        {
+            EXPECT_EQ (boxes.front()->getParentComponent(), driver->editor.get());
+            EXPECT_FALSE (boxes.front()->isOnDesktop());
+        }
+        else
+        {
+            EXPECT_TRUE (boxes.front()->isOnDesktop());
+            EXPECT_TRUE (boxes.front()->isAlwaysOnTop());
+        }
+        answerTheBoxes();
+        EXPECT_TRUE (shownBoxTexts().isEmpty());
+    }
 }

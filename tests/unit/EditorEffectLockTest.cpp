@@ -9,6 +9,7 @@
 #include "EditorDriver.h"
 #include "MenuOutline.h"
 #include "SyntheticMouse.h"
+#include "TestPresets.h"
 #include "engine/processor/FixedTexts.h"
 #include "engine/processor/SettingsStore.h"
 
@@ -38,12 +39,8 @@ protected:
         emptyPresetsFolder();
     }
 
-    static juce::File presetsFolder() { return juce::File (SettingsStore().getPresetsFolder()); }
-    static void emptyPresetsFolder()
-    {
-        for (const auto& entry : presetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false))
-            entry.deleteRecursively();
-    }
+    static juce::File presetsFolder() { return TestPresets::folder(); }
+    static void emptyPresetsFolder() { TestPresets::emptyFolder(); }
 
     // Another instance whose sound carries the flag and the loaded order.
     static std::unique_ptr<VemoProcessor> soundWithLock (bool locked)

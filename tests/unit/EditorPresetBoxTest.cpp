@@ -9,6 +9,7 @@
 #include "EditorDriver.h"
 #include "MenuOutline.h"
 #include "SyntheticMouse.h"
+#include "TestPresets.h"
 #include "engine/processor/SettingsStore.h"
 #include "engine/processor/ParameterIndex.h"
 
@@ -32,13 +33,8 @@ protected:
         emptyPresetsFolder();
     }
 
-    static juce::File presetsFolder() { return juce::File (SettingsStore().getPresetsFolder()); }
-
-    static void emptyPresetsFolder()
-    {
-        for (const auto& entry : presetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false))
-            entry.deleteRecursively();
-    }
+    static juce::File presetsFolder() { return TestPresets::folder(); }
+    static void emptyPresetsFolder() { TestPresets::emptyFolder(); }
 
     // A preset of our own whose master gain tells which one is loaded.
     static juce::File writePreset (const juce::String& name, float masterGain)

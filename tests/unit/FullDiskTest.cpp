@@ -1,6 +1,8 @@
 // Every file the instrument writes, on a real file system that runs out of space: the
 // old file stays byte for byte as it was, no temporary file is left beside it, and the
 // caller learns of the failure (the preset save shows its error to the user).
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "editor/ComboboxSubmenu.h"
@@ -16,11 +18,17 @@
 
 namespace
 {
-juce::MemoryBlock bytesOf (const juce::File& file)
+// Bytes as a string, so that comparing two empty ones never hands a null pointer to memcmp.
+std::string stringOf (const juce::MemoryBlock& bytes)
+{
+    return bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+}
+
+std::string bytesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
-    return bytes;
+    return stringOf (bytes);
 }
 
 juce::StringArray namesIn (const juce::File& folder)
@@ -79,7 +87,7 @@ TEST_F (FullDisk, APresetSavedThroughTheEditorKeepsTheOldPresetAndShowsTheError)
     chooserDone (preset);
     ASSERT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
     const auto before = bytesOf (preset);
-    ASSERT_LT (before.getSize(), 4096u) << "the old preset fits into one page";
+    ASSERT_LT (before.size(), 4096u) << "the old preset fits into one page";
 
     processor.setSamplePath (0, longSamplePath ("left"));
     processor.setSamplePath (1, longSamplePath ("right"));
@@ -104,7 +112,7 @@ TEST_F (FullDisk, ASettingsSaveKeepsTheOldFile)
     store.setProductString ("Colour", "amber", true);
     const juce::File file (store.getProductSettingsFile());
     const auto before = bytesOf (file);
-    ASSERT_GT (before.getSize(), 0u);
+    ASSERT_GT (before.size(), 0u);
 
     ASSERT_TRUE (disk.fillLeavingPages (1));
     store.setProductString ("Notes", juce::String::repeatedString ("a long note ", 800), false);
@@ -182,7 +190,7 @@ TEST_F (FullDisk, TheWriterReplacesOnlyWithTheWholeFile)
             static_cast<char*> (bytes.getData())[i] = (char) ('a' + i % 26);
 
         EXPECT_EQ (SafeFileWriter::replaceFileContents (target, bytes), c.fits);
-        EXPECT_EQ (bytesOf (target), c.fits ? bytes : before);
+        EXPECT_EQ (bytesOf (target), c.fits ? stringOf (bytes) : before);
         EXPECT_EQ (namesIn (disk.root()), juce::StringArray ({ ".filler", "target.bin" }));
     }
 }

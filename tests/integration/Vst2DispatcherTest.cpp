@@ -17,9 +17,12 @@
 #include "SavedWindowScale.h"
 #include "WavSummary.h"
 
-// Xlib last: its macros clash with the framework's names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+// Xlib last: its macros clash with the framework's names. The editor's window tests
+// below open it as a Linux host does; the Windows build of this file leaves them out.
+#if JUCE_LINUX
+# include <X11/Xatom.h>
+# include <X11/Xlib.h>
+#endif
 
 namespace
 {
@@ -199,6 +202,7 @@ TEST_F (Vst2Dispatcher, CallsTheHostOnlyWithOpcodesOfTheInterface)
         EXPECT_TRUE (opcode >= 0 && opcode <= lastHostOpcode) << "host opcode " << opcode;
 }
 
+#if JUCE_LINUX
 namespace
 {
 struct EditorRect
@@ -428,3 +432,4 @@ TEST_P (Vst2Editor, TakesAFileDroppedFromAnotherProgram)
 
 INSTANTIATE_TEST_SUITE_P (Scales, Vst2Editor, testing::Values (1.0, 2.0),
                           [] (const testing::TestParamInfo<double>& info) { return "scale" + std::to_string (juce::roundToInt (info.param * 100)); });
+#endif // JUCE_LINUX

@@ -18,8 +18,10 @@
 #include "WavSummary.h"
 
 // Xlib last: its macros clash with the framework's names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#ifndef _WIN32
+# include <X11/Xatom.h>
+# include <X11/Xlib.h>
+#endif
 
 namespace
 {
@@ -199,6 +201,10 @@ TEST_F (Vst2Dispatcher, CallsTheHostOnlyWithOpcodesOfTheInterface)
         EXPECT_TRUE (opcode >= 0 && opcode <= lastHostOpcode) << "host opcode " << opcode;
 }
 
+// The editor as a Linux host opens it, in an X window of the host's own; a Windows host
+// hands over a window of its kind, and the Wine suite opens the editors through the
+// framework's hosting classes instead.
+#ifndef _WIN32
 namespace
 {
 struct EditorRect
@@ -428,3 +434,4 @@ TEST_P (Vst2Editor, TakesAFileDroppedFromAnotherProgram)
 
 INSTANTIATE_TEST_SUITE_P (Scales, Vst2Editor, testing::Values (1.0, 2.0),
                           [] (const testing::TestParamInfo<double>& info) { return "scale" + std::to_string (juce::roundToInt (info.param * 100)); });
+#endif

@@ -3,7 +3,9 @@
 // command-line host itself must not hide a broken render either.
 #include <limits>
 
-#include <sys/stat.h>
+#ifndef _WIN32
+# include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -70,7 +72,34 @@ juce::int64 nonFiniteSamplesOf (const juce::AudioBuffer<float>& audio)
 {
     return WavSummary::measure (audio, 44100.0).nonFinite;
 }
+} // namespace
 
+// One NaN or infinity in a float file would leave every effect's state broken: the hits
+// play, and the output stays finite, also long after the sample has ended.
+TEST_P (SampleFileHosting, NonFiniteValuesInAFloatSamplePlayAndTheOutputStaysFinite)
+{
+    const std::pair<const char*, float> cases[] = {
+        { "nan.wav", std::numeric_limits<float>::quiet_NaN() },
+        { "infinity.wav", std::numeric_limits<float>::infinity() },
+    };
+    for (const auto& [name, badValue] : cases)
+    {
+        const auto file = floatSineWith (name, badValue);
+        host.restoreState (stateNaming (file.getFullPathName()));
+        for (int render = 0; render < 2; ++render)
+        {
+            const auto audio = host.render (HitPattern::singleNote (48, 1.0f, 0.0, 0.1), 88200);
+            EXPECT_EQ (nonFiniteSamplesOf (audio), 0) << name << ", render " << render;
+            EXPECT_GT (WavSummary::measure (audio, 44100.0).peak, 0.05f) << name << ", render " << render << ": the sample plays";
+        }
+    }
+}
+
+// Windows has no FIFOs in its file system: these cases, and the command-line host runs
+// they make, are the POSIX side's.
+#ifndef _WIN32
+namespace
+{
 // Runs the command-line host on the deliverable with the given options, at most
 // secondsAllowed; a run that does not end by then is stopped and reported.
 struct HostRun
@@ -103,27 +132,6 @@ HostRun runHost (const juce::StringArray& options, int secondsAllowed)
 constexpr int secondsForOneRun = 60;
 } // namespace
 
-// One NaN or infinity in a float file would leave every effect's state broken: the hits
-// play, and the output stays finite, also long after the sample has ended.
-TEST_P (SampleFileHosting, NonFiniteValuesInAFloatSamplePlayAndTheOutputStaysFinite)
-{
-    const std::pair<const char*, float> cases[] = {
-        { "nan.wav", std::numeric_limits<float>::quiet_NaN() },
-        { "infinity.wav", std::numeric_limits<float>::infinity() },
-    };
-    for (const auto& [name, badValue] : cases)
-    {
-        const auto file = floatSineWith (name, badValue);
-        host.restoreState (stateNaming (file.getFullPathName()));
-        for (int render = 0; render < 2; ++render)
-        {
-            const auto audio = host.render (HitPattern::singleNote (48, 1.0f, 0.0, 0.1), 88200);
-            EXPECT_EQ (nonFiniteSamplesOf (audio), 0) << name << ", render " << render;
-            EXPECT_GT (WavSummary::measure (audio, 44100.0).peak, 0.05f) << name << ", render " << render << ": the sample plays";
-        }
-    }
-}
-
 // A path that names a FIFO (here with a sample's ending) would block the read that opens
 // it until some writer came. The restore, the save after it and an instance whose Init
 // preset names the path all end, and the path is kept.
@@ -136,12 +144,7 @@ TEST_P (SampleFileHosting, APathThatNamesNoRegularFileNeverHoldsARestoreOrASave)
     const auto state = stateNaming (fifo.getFullPathName());
     ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
 
-#ifdef _WIN32
-    const auto documents = juce::File::commonDocumentsDirectory;
-#else
-    const auto documents = juce::File::userDocumentsDirectory;
-#endif
-    const auto init = juce::File::getSpecialLocation (documents).getChildFile ("Quendrafix/Presets/Vemo/Init.qxp");
+    const auto init = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Quendrafix/Presets/Vemo/Init.qxp");
     struct Remove
     {
         juce::File file;
@@ -179,6 +182,7 @@ TEST_P (SampleFileHosting, APathThatNamesNoRegularFileNeverHoldsARestoreOrASave)
         init.deleteFile();
     }
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, SampleFileHosting, testing::ValuesIn (everyDeliverable), deliverableName);
 

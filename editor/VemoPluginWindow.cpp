@@ -623,9 +623,8 @@ void VemoPluginWindow::refreshPair (vornik::VornikButton& first, vornik::VornikB
 
 void VemoPluginWindow::timerCallback (int timerId)
 {
-    if (timerId != pollTimerId)
-        return;
-    pollControls();
+    if (timerId == pollTimerId)
+        pollControls();
 }
 
 void VemoPluginWindow::pollControls()
@@ -759,7 +758,7 @@ void VemoPluginWindow::refreshSampleLists()
             list.clearItems();
     samplePathList.clear();
 
-    const juce::File folder = juce::File::isAbsolutePath (processor->customSampleFolder.get()) ? juce::File (processor->customSampleFolder.get()) : juce::File();
+    const auto folder = processor->getCustomSampleFolder();
     if (folder == juce::File() || ! folder.isDirectory())
         return;
 
@@ -859,12 +858,11 @@ void VemoPluginWindow::onSampleMenuResult (int id)
                 }
             break;
         case openSampleFolderId:
-            DesktopLauncher::revealFolder (juce::File::isAbsolutePath (processor->customSampleFolder.get()) ? juce::File (processor->customSampleFolder.get())
-                                                                                                            : juce::File());
+            DesktopLauncher::revealFolder (processor->getCustomSampleFolder());
             break;
         case setSampleFolderId:
         {
-            const auto folder = juce::File::isAbsolutePath (processor->customSampleFolder.get()) ? juce::File (processor->customSampleFolder.get()) : juce::File();
+            const auto folder = processor->getCustomSampleFolder();
             launchChooser ({ "Set Custom Sample Folder", folder, "*.wav",
                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories },
                            [this] (const juce::File& chosen) { onCustomFolderChosen (chosen); });

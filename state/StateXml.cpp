@@ -129,7 +129,7 @@ void VemoProcessor::applyModuleOrder (const juce::XmlElement& state)
 VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::String, 2> paths, int mode)
 {
     SampleLoads loads;
-    const auto folder = customSampleFolder.get();
+    const auto folder = getCustomSampleFolder();
     for (int slot = 0; slot < 2; ++slot)
     {
         auto& path = paths[(size_t) slot];
@@ -141,9 +141,7 @@ VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::S
             continue;
         }
 
-        const auto candidate = juce::File::isAbsolutePath (folder)
-                                   ? juce::File (folder).getChildFile (StoredPaths::fileNameOf (path))
-                                   : juce::File();
+        const auto candidate = folder != juce::File() ? folder.getChildFile (StoredPaths::fileNameOf (path)) : juce::File();
         if (candidate != juce::File() && candidate.existsAsFile() && StoredPaths::fileNameOf (path).isNotEmpty())
         {
             path = candidate.getFullPathName();

@@ -344,6 +344,12 @@ public:
     std::array<juce::String, 2> samplePaths; // see getSamplePath
     // Chosen in the editor; a restore on the host's thread looks in it for a missing sample.
     SharedText customSampleFolder;
+    // The folder as a File, or none while the setting is no absolute path.
+    juce::File getCustomSampleFolder() const
+    {
+        const auto path = customSampleFolder.get();
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
     std::atomic<int> lfoDestination { 0 };
     std::atomic<float> lfoAmountNoiseLevel { 0.0f };
     std::atomic<float> lfoAmountSampleGain { 0.0f };

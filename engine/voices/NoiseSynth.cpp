@@ -188,7 +188,7 @@ void NoiseVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
 
 bool NoiseVoice::isResting() const noexcept
 {
-    return amplitudeEnvelope.isResting() && noiseEnvelope.isResting() && amplitudeEnvelope.getOutput() <= 1.0e-6f;
+    return amplitudeEnvelope.isResting() && noiseEnvelope.isResting() && amplitudeEnvelope.getOutput() <= silence;
 }
 
 void NoiseVoice::renderWithLfo (juce::AudioBuffer<float>& output, int startSample, int numSamples, const float* lfoValues) noexcept
@@ -281,7 +281,7 @@ void NoiseVoice::fillLane (NoiseFilterLanes& group, int lane, const EnvelopeStep
     for (int n = 0; n < numSamples; ++n)
     {
         const float amplitude = steps[n][2 * lane];
-        if (amplitude <= 1.0e-6f)
+        if (amplitude <= silence)
         {
             letGoOnceFadedTo (amplitude);
             group.sum[n][lane] = 0.0f;
@@ -314,7 +314,7 @@ void NoiseVoice::renderSounding (juce::AudioBuffer<float>& output, int startSamp
         amplitudeValue = amplitudeEnvelope.process();
         const float noiseLevel = noiseEnvelope.process();
 
-        if (amplitudeValue <= 1.0e-6f)
+        if (amplitudeValue <= silence)
         {
             // The envelopes step on to the end of the block, as for a free voice.
             letGoOnceFaded (silence);

@@ -155,7 +155,7 @@ void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSa
     auto* sample = dynamic_cast<SampleSound*> (getCurrentlyPlayingSound().get());
     if (sample == nullptr || sample->getLength() == 0)
     {
-        letGoOnceFaded (1.0e-7f);
+        letGoOnceFaded (silence);
         return;
     }
 
@@ -206,9 +206,9 @@ bool SampleVoice::renderRun (const SampleSound& sample, juce::AudioBuffer<float>
     {
         lastLfoValue = lfoValues[i - startSample];
         amplitudeValue = amplitudeEnvelope.process();
-        if (amplitudeValue <= 1.0e-7f)
+        if (amplitudeValue <= silence)
         {
-            if (stopped && amplitudeValue < 1.0e-7f)
+            if (stopped && amplitudeValue < silence)
                 return letGoAt (i);
             continue;
         }

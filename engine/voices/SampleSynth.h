@@ -90,6 +90,9 @@ public:
     using juce::SynthesiserVoice::renderNextBlock;
 
 private:
+    // Below this amplitude the voice is silent.
+    static constexpr float silence = 1.0e-7f;
+
     // Renders one run of at most LfoRunCache::capacity samples; false when the voice
     // let go of its note inside it.
     bool renderRun (const SampleSound& sample, juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;

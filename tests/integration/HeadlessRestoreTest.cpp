@@ -2,13 +2,12 @@
 // headless host itself): the built deliverables run in the command-line host, started
 // with an environment of its own that holds no display, whatever display the test
 // run has.
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "Deliverables.h"
 #include "HeadlessHost.h"
 #include "HitPattern.h"
+#include "HostProcess.h"
 #include "WavSummary.h"
 
 namespace
@@ -45,43 +44,10 @@ protected:
         return file;
     }
 
-    struct HostRun
+    static HostProcess::Run runWithoutDisplay (const juce::File& home, const juce::StringArray& hostArguments)
     {
-        juce::String output;
-        int exitStatus = -1;
-    };
-
-    // Runs the host through a shell that prints its exit status: a crash shows as
-    // 128 + the signal. The environment holds only what is named here (and the
-    // sanitizers' settings of a sanitizer build), so no DISPLAY or any other way to a
-    // display reaches it.
-    static HostRun runWithoutDisplay (const juce::File& home, const juce::StringArray& hostArguments)
-    {
-        juce::StringArray command { "/usr/bin/env",
-                                    "-i",
-                                    "HOME=" + home.getFullPathName(),
-                                    "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName(),
-                                    "PATH=/usr/bin:/bin",
-                                    "https_proxy=http://127.0.0.1:9",
-                                    "all_proxy=http://127.0.0.1:9" };
-        for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS" })
-            if (const char* value = std::getenv (name))
-                command.add (juce::String (name) + "=" + value);
-        command.addArray ({ "/bin/sh", "-c",
-                            "test -z \"$DISPLAY$WAYLAND_DISPLAY\" || exit 99; cd \"$HOME\"; \"$0\" \"$@\"; echo \"exit status $?\"",
-                            VEMO_HOST_PATH });
-        command.addArray (hostArguments);
-
-        HostRun run;
-        juce::ChildProcess child;
-        if (! child.start (command))
-            return run;
-        run.output = child.readAllProcessOutput();
-        child.waitForProcessToFinish (120000);
-        const auto statusAt = run.output.lastIndexOf ("exit status ");
-        if (statusAt >= 0)
-            run.exitStatus = run.output.substring (statusAt + 12).getIntValue();
-        return run;
+        return HostProcess::run ({ "HOME=" + home.getFullPathName(), "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName() },
+                                 hostArguments, 120);
     }
 };
 

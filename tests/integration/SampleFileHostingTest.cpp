@@ -13,6 +13,9 @@
 #include "Deliverables.h"
 #include "HeadlessHost.h"
 #include "HitPattern.h"
+#ifndef _WIN32
+# include "HostProcess.h"
+#endif
 #include "WavSummary.h"
 
 namespace
@@ -100,32 +103,11 @@ TEST_P (SampleFileHosting, NonFiniteValuesInAFloatSamplePlayAndTheOutputStaysFin
 #ifndef _WIN32
 namespace
 {
-// Runs the command-line host on the deliverable with the given options, at most
-// secondsAllowed; a run that does not end by then is stopped and reported.
-struct HostRun
+// Runs the command-line host on the deliverable with the given options, in the test's
+// own home, at most secondsAllowed.
+HostProcess::Run runHost (const juce::StringArray& options, int secondsAllowed)
 {
-    bool finished = false;
-    int exitCode = -1;
-    juce::String output;
-};
-
-HostRun runHost (const juce::StringArray& options, int secondsAllowed)
-{
-    // The instance's notifications are off in the test HOME; any request for the outside
-    // would end at a closed port here.
-    juce::StringArray command { "env", "https_proxy=http://127.0.0.1:9", "all_proxy=http://127.0.0.1:9", VEMO_HOST_PATH };
-    command.addArray (options);
-    HostRun run;
-    juce::ChildProcess child;
-    if (! child.start (command))
-        return run;
-    run.finished = child.waitForProcessToFinish (secondsAllowed * 1000);
-    if (! run.finished)
-        child.kill();
-    else
-        run.exitCode = (int) child.getExitCode();
-    run.output = child.readAllProcessOutput();
-    return run;
+    return HostProcess::run (HostProcess::testHome(), options, secondsAllowed);
 }
 
 // A regular run ends in a second or two; the sanitizer builds take several times longer.
@@ -172,7 +154,7 @@ TEST_P (SampleFileHosting, APathThatNamesNoRegularFileNeverHoldsARestoreOrASave)
         EXPECT_TRUE (run.finished) << c.what << " naming a FIFO held the host for " << secondsForOneRun << " s";
         if (! run.finished)
             continue;
-        EXPECT_EQ (run.exitCode, 0) << c.what << ": " << run.output;
+        EXPECT_EQ (run.exitStatus, 0) << c.what << ": " << run.output;
 
         juce::MemoryBlock savedState;
         ASSERT_TRUE (saved.loadFileAsData (savedState)) << c.what;

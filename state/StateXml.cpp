@@ -142,7 +142,7 @@ VemoProcessor::SampleLoads VemoProcessor::prepareSampleLoads (std::array<juce::S
         }
 
         const auto candidate = folder != juce::File() ? folder.getChildFile (StoredPaths::fileNameOf (path)) : juce::File();
-        if (candidate != juce::File() && candidate.existsAsFile() && StoredPaths::fileNameOf (path).isNotEmpty())
+        if (candidate != juce::File() && StoredPaths::namesAFile (candidate.getFullPathName()) && StoredPaths::fileNameOf (path).isNotEmpty())
         {
             path = candidate.getFullPathName();
             continue;

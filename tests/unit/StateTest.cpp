@@ -486,6 +486,40 @@ TEST_F (StateTest, APathNamingAPipeIsKeptSilentAndNeverWaitedOn)
     EXPECT_EQ (p->samplePaths[0], sample0.getFullPathName());
 }
 
+// A pipe in the sample folder with the missing sample's name is no stand-in for it: the
+// stored path is kept, and the user is asked to locate the file.
+TEST_F (StateTest, APipeInTheSampleFolderDoesNotStandInForAMissingSample)
+{
+    const auto sampleFolder = folder.getChildFile ("samples");
+    ASSERT_TRUE (sampleFolder.createDirectory());
+    const auto pipe = sampleFolder.getChildFile ("Gone Hat.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto missing = folder.getChildFile ("moved away").getChildFile ("Gone Hat.wav").getFullPathName();
+
+    auto p = makeProcessor();
+    p->customSampleFolder = sampleFolder.getFullPathName();
+    int asked = 0;
+    p->showMissingSampleBox = [&asked] (int, const juce::String&, const juce::String&) { ++asked; };
+
+    juce::XmlElement state ("Vemo_SETTINGS");
+    state.setAttribute ("WaveFile", missing);
+    state.setAttribute ("SampleSelected", 0);
+    juce::MemoryBlock saved;
+    EXPECT_TRUE (finishesWithoutAWriter (pipe, [&] {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        p->setStateInformation (block.getData(), (int) block.getSize());
+        p->getStateInformation (saved);
+    }));
+    TestAudio::pumpMessages (50);
+
+    const auto element = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("WaveFile"), missing);
+    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (p->sampleSynths[0]->getNumSounds(), 0);
+}
+
 TEST_F (StateTest, ClipboardCopyAndPaste)
 {
     auto p = makeProcessor();

@@ -9,6 +9,7 @@
 // to the next, so it is printed but not compared. Exit code 0 when the two agree.
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "WavSummary.h"
@@ -114,23 +115,30 @@ int main (int argc, char* argv[])
     // The shape: where the reference is within 40 dB of its peak (below that lies the
     // tail, where a few samples of noise swing the level by more), the two levels
     // agree window by window, allowing noise a little more than the overall figures.
+    // Two instances start their partials at random phases, and the deeper a window lies
+    // below the peak, the more those phases move its level (a window 32 dB down moved
+    // by 1.7 dB across ten renders of one build): each dB down allows 0.05 dB more.
     const double shapeTolerance = tolerance + 1.0;
-    double worst = 0.0;
+    double worst = 0.0, worstAllowed = shapeTolerance, worstExcess = -std::numeric_limits<double>::infinity();
     int worstWindow = -1;
     const auto windows = juce::jmin (reference.envelopeDb.size(), candidate.envelopeDb.size());
     for (size_t w = 0; w < windows; ++w)
     {
-        if (reference.envelopeDb[w] < reference.envelopePeakDb - 40.0)
+        const double depth = reference.envelopePeakDb - reference.envelopeDb[w];
+        if (depth > 40.0)
             continue;
         const double difference = std::abs (reference.envelopeDb[w] - candidate.envelopeDb[w]);
-        if (difference > worst)
+        const double allowed = shapeTolerance + depth / 20.0;
+        if (difference - allowed > worstExcess)
         {
             worst = difference;
+            worstAllowed = allowed;
+            worstExcess = difference - allowed;
             worstWindow = (int) w;
         }
     }
-    std::printf ("largest level difference %.2f dB (window %d of 50 ms)\n", worst, worstWindow);
-    if (worst > shapeTolerance)
+    std::printf ("largest level difference for its depth %.2f dB, %.2f allowed (window %d of 50 ms)\n", worst, worstAllowed, worstWindow);
+    if (worstExcess > 0.0)
         problems.add ("the level differs by " + juce::String (worst, 2) + " dB at " + juce::String (worstWindow * 50) + " ms");
 
     if (! problems.isEmpty())
